@@ -1,0 +1,158 @@
+#include "conexao.h"
+
+#include "erro.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+#include <memory>
+
+namespace {
+
+struct TEstadoConexao {
+    TConfiguracao configuracao;
+    std::shared_ptr<const TDialeto> dialeto;
+};
+
+QMutex& Trava()
+{
+    static QMutex trava;
+    return trava;
+}
+
+QHash<QString, TEstadoConexao>& Registro()
+{
+    static QHash<QString, TEstadoConexao> registro;
+    return registro;
+}
+
+std::function<void(const QString&)>& AoConectar()
+{
+    static std::function<void(const QString&)> passos;
+    return passos;
+}
+
+TEstadoConexao Estado(const QString& nome)
+{
+    QMutexLocker l(&Trava());
+    const auto it = Registro().constFind(nome);
+    if (it == Registro().constEnd())
+        throw EErroBanco(QString("Conexão \"%1\" não está aberta.").arg(nome));
+    return *it;
+}
+
+// Opens BANCO and prepares it; on failure the connection is removed and the reason raised.
+void AbrirPreparada(const QString& nome, QSqlDatabase banco, const TEstadoConexao& estado,
+                    bool criar)
+{
+    try {
+        if (!banco.open())
+            throw EErroBanco("Não foi possível conectar ao banco de dados: "
+                             + TextoErroBanco(banco.lastError()));
+        estado.dialeto->PrepararConexao(banco, estado.configuracao, criar);
+    } catch (...) {
+        banco.close();
+        banco = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
+        throw;
+    }
+    QMutexLocker l(&Trava());
+    Registro().insert(nome, estado);
+}
+
+void AbrirComCriacao(const QString& nome, const TConfiguracao& configuracao, bool criar)
+{
+    if (TConexao::Aberta(nome))
+        throw EErroBanco(QString("Conexão \"%1\" já está aberta.").arg(nome));
+    TEstadoConexao estado{configuracao, TDialeto::Criar(configuracao.driver)};
+    QSqlDatabase banco = QSqlDatabase::addDatabase(estado.dialeto->NomeDriverQt(), nome);
+    estado.dialeto->DefinirParametrosConexao(banco, configuracao);
+    AbrirPreparada(nome, banco, estado, criar);
+}
+
+} // namespace
+
+void TConexao::Abrir(const QString& nome, const TConfiguracao& configuracao)
+{
+    AbrirComCriacao(nome, configuracao, false);
+}
+
+void TConexao::Criar(const QString& nome, const TConfiguracao& configuracao)
+{
+    AbrirComCriacao(nome, configuracao, true);
+}
+
+void TConexao::Clonar(const QString& origem, const QString& nome)
+{
+    const TEstadoConexao estado = Estado(origem);
+    if (Aberta(nome))
+        throw EErroBanco(QString("Conexão \"%1\" já está aberta.").arg(nome));
+    AbrirPreparada(nome, QSqlDatabase::cloneDatabase(origem, nome), estado, false);
+    if (AoConectar())
+        AoConectar()(nome);
+}
+
+void TConexao::Fechar(const QString& nome)
+{
+    {
+        QMutexLocker l(&Trava());
+        Registro().remove(nome);
+    }
+    {
+        QSqlDatabase banco = QSqlDatabase::database(nome, false);
+        if (banco.isValid())
+            banco.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+bool TConexao::Aberta(const QString& nome)
+{
+    QMutexLocker l(&Trava());
+    return Registro().contains(nome);
+}
+
+QSqlDatabase TConexao::Banco(const QString& nome)
+{
+    Estado(nome);
+    return QSqlDatabase::database(nome, false);
+}
+
+std::shared_ptr<const TDialeto> TConexao::Dialeto(const QString& nome)
+{
+    return Estado(nome).dialeto;
+}
+
+TConfiguracao TConexao::Configuracao(const QString& nome)
+{
+    return Estado(nome).configuracao;
+}
+
+void TConexao::DefinirAoConectar(std::function<void(const QString&)> passos)
+{
+    QMutexLocker l(&Trava());
+    AoConectar() = std::move(passos);
+}
+
+void TConexao::IniciarTransacao(const QString& nome)
+{
+    QSqlDatabase banco = Banco(nome);
+    if (!banco.transaction())
+        throw EErroBanco("Não foi possível iniciar a transação: " + TextoErroBanco(banco.lastError()));
+}
+
+void TConexao::Confirmar(const QString& nome)
+{
+    QSqlDatabase banco = Banco(nome);
+    if (!banco.commit())
+        throw EErroBanco("Não foi possível confirmar a transação: "
+                         + TextoErroBanco(banco.lastError()));
+}
+
+void TConexao::Desfazer(const QString& nome)
+{
+    QSqlDatabase banco = Banco(nome);
+    if (!banco.rollback())
+        throw EErroBanco("Não foi possível desfazer a transação: "
+                         + TextoErroBanco(banco.lastError()));
+}

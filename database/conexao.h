@@ -1,0 +1,38 @@
+// Named database connections of the process. The host opens the plant's connection under a name;
+// the plug-in adopts it by that name; each thread works on a clone of its own. Every query names
+// the connection it runs on.
+#pragma once
+
+#include "configuracao.h"
+#include "dialeto.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TConexao {
+public:
+    // Opens a connection under NOME from the configuration; raises EErroBanco with the server's
+    // reason (never with the password) when it cannot.
+    static void Abrir(const QString& nome, const TConfiguracao& configuracao);
+    // As Abrir, but an SQLite database that does not exist yet is created (schema set-up).
+    static void Criar(const QString& nome, const TConfiguracao& configuracao);
+    // Opens a connection of its own on the parameters of ORIGEM, for the calling thread, and runs
+    // the after-connect steps set with DefinirAoConectar.
+    static void Clonar(const QString& origem, const QString& nome);
+    static void Fechar(const QString& nome);
+    static bool Aberta(const QString& nome);
+
+    static QSqlDatabase Banco(const QString& nome);
+    static std::shared_ptr<const TDialeto> Dialeto(const QString& nome);
+    static TConfiguracao Configuracao(const QString& nome);
+
+    // Steps run on every connection of its own that Clonar opens (the session module's role,
+    // formats and company).
+    static void DefinirAoConectar(std::function<void(const QString& nome)> passos);
+
+    static void IniciarTransacao(const QString& nome);
+    static void Confirmar(const QString& nome);
+    static void Desfazer(const QString& nome);
+};

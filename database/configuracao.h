@@ -1,0 +1,34 @@
+// The station's configuration file (INI): where the database is and who the session is.
+//
+// [banco]  driver (sqlite | postgresql), caminho (SQLite folder), host, porta, nome, usuario,
+//          arquivo_senha (file holding the database password)
+// [sessao] empresa, idioma, usuario (session user on SQLite), arquivo_senha_papel (file holding
+//          the password of the database role VERTO_USER)
+// The environment variables ESTACAO_SENHA_BANCO and ESTACAO_SENHA_PAPEL, when set, take the place
+// of the two files. Relative paths are taken from the configuration file's folder.
+#pragma once
+
+#include <QString>
+
+enum class TDriverBanco { SQLite, PostgreSQL };
+
+struct TConfiguracao {
+    TDriverBanco driver = TDriverBanco::SQLite;
+    QString caminho;          // SQLite: folder of the schema files
+    QString host;             // PostgreSQL
+    int porta = 5432;
+    QString nome;             // PostgreSQL database name
+    QString usuario;          // PostgreSQL login
+    QString senha;            // never logged nor shown
+    int empresa = 1;          // session company written to the host's session rows
+    int idioma = 1;           // 1 Portuguese, 2 Spanish, 3 English
+    QString usuarioSessao;    // SQLite: the user the database reports as connected
+    QString senhaPapel;       // role password; empty when not configured
+
+    // Reads FILE; raises EErroConfiguracao with the reason when it cannot be used.
+    static TConfiguracao Ler(const QString& arquivo);
+
+    // The user the database reports as connected: the login on PostgreSQL, the session user on
+    // SQLite.
+    QString UsuarioConectado() const;
+};

@@ -1,0 +1,202 @@
+#include "consultas_servidor.h"
+
+#include "conexao.h"
+#include "erro.h"
+#include "query.h"
+
+#include <QDir>
+#include <QSysInfo>
+
+namespace {
+
+// Fields that come back as the first column of the first row, or Null without rows.
+QVariant PrimeiroValor(TQuery& q)
+{
+    q.Open();
+    if (q.IsEmpty())
+        return {};
+    return q.Fields(0).Value();
+}
+
+QString ComoTexto(const QVariant& valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::QDateTime: return TextoDataHora(valor.toDateTime());
+    case QMetaType::QDate: return TextoDataHora(valor.toDate().startOfDay());
+    // QVariant turns the byte types into a character; they are small numbers here.
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Char: return QString::number(valor.toInt());
+    default: return valor.toString();
+    }
+}
+
+const char* ColunaClausulaIn(const QVariant& valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Char: return "NUMERO";
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return "DATA";
+    case QMetaType::QString: return "CARACTER";
+    default: throw EErro("Tipo de dado inválido!");
+    }
+}
+
+// Value of one hexadecimal digit; -1 for any other character.
+int DigitoHex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QDateTime DataServidor(const QString& conexao)
+{
+    TQuery q(conexao, R"(SELECT {agora} AS "Data")");
+    q.Open();
+    return q.FieldByName("Data").AsDateTime();
+}
+
+QVariant EmpresaAtual(const QString& conexao)
+{
+    TQuery q(conexao, "SELECT {verto.pkg_verto.get_empresa}() AS EMPRESA");
+    q.Open();
+    return QVariant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
+}
+
+QString UsuarioAtual(const QString& conexao)
+{
+    TQuery q(conexao, R"(SELECT {usuario} AS "USER")");
+    q.Open();
+    return q.FieldByName("USER").AsString();
+}
+
+QString NomeEmpresa(const QString& conexao, double codigoEmpresa)
+{
+    if (codigoEmpresa <= 0)
+        return "<Todas>";
+    TQuery q(conexao,
+             "SELECT RAZAO_SOCIAL AS NOME FROM VERTO_FIS.EMPRESA WHERE Codigo_Empresa = :empresa");
+    q.ParamByName("empresa").AsFloat(codigoEmpresa);
+    q.Open();
+    return q.FieldByName("NOME").AsString().toUpper();
+}
+
+QImage LogotipoEmpresa(const QString& conexao)
+{
+    try {
+        TQuery q(conexao, "SELECT LOGOTIPO FROM VERTO_FIS.EMPRESA "
+                          "WHERE CODIGO_EMPRESA = {verto.pkg_verto.get_empresa}()");
+        q.Open();
+        if (q.IsEmpty() || q.FieldByName("LOGOTIPO").IsNull())
+            return {};
+        return QImage::fromData(q.FieldByName("LOGOTIPO").Value().toByteArray());
+    } catch (...) {
+        return {};
+    }
+}
+
+double ProximoValorSequencia(const QString& conexao, const QString& sequencia)
+{
+    try {
+        QString valor;
+        TQuery q(conexao, TConexao::Dialeto(conexao)->SQLProximoValor(sequencia, valor));
+        q.ParamByName("sequencia").AsString(valor);
+        q.Open();
+        if (q.IsEmpty() || q.FieldByName("SEQUENCIAL").IsNull())
+            throw EErroBanco("sem valor");
+        return q.FieldByName("SEQUENCIAL").AsFloat();
+    } catch (const std::exception&) {
+        throw EErroBanco("Sequence " + sequencia.trimmed() + " não existe!");
+    }
+}
+
+QVariant ValorConfiguracao(const QString& conexao, const QString& coluna)
+{
+    TQuery q(conexao, "SELECT " + coluna + " FROM VERTO.CONFIG_VERTO LIMIT 1");
+    return PrimeiroValor(q);
+}
+
+QVariant BuscaValor(const QString& conexao, const QString& tabela, const QString& coluna,
+                    const QString& colunaChave, const QVariant& valorChave,
+                    const QString& condicao)
+{
+    QString sql = "SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1";
+    if (!condicao.isEmpty())
+        sql += "\nAND (" + condicao + ")";
+    TQuery q(conexao, sql);
+    q.ParamByName("1").AsString(ComoTexto(valorChave));
+    return PrimeiroValor(q);
+}
+
+void LimpaClausulaIn(const QString& conexao, int chave)
+{
+    TQuery q(conexao, "DELETE FROM VERTO.CLAUSULA_IN WHERE CHAVE = :Chave");
+    q.ParamByName("Chave").AsInteger(chave);
+    q.ExecSQL();
+}
+
+void InsereClausulaIn(const QString& conexao, int chave, const QVariant& valor)
+{
+    const QString coluna = ColunaClausulaIn(valor);
+    TQuery q(conexao, "INSERT INTO VERTO.CLAUSULA_IN ( CHAVE , " + coluna
+                          + " ) VALUES ( :CHAVE , :DADOS )");
+    q.ParamByName("CHAVE").AsInteger(chave);
+    q.ParamByName("DADOS").AsString(ComoTexto(valor));
+    q.ExecSQL();
+}
+
+QString NomeTerminal()
+{
+    const QString cliente = qEnvironmentVariable("ClientName");
+    const QString aparado = cliente.trimmed();
+    const bool usarComputador = aparado.isEmpty() || aparado == "Console"
+                                || aparado == "MS Sans Serif" || aparado.size() < 4
+                                || cliente.contains('?') || cliente.contains(QChar(0x00FF));
+    if (!usarComputador)
+        return aparado.toUpper();
+    return QSysInfo::machineHostName().left(15).toUpper();
+}
+
+QString PastaTemporaria()
+{
+    return QDir::tempPath() + "/";
+}
+
+void SetaDataUtilizacaoLayout(const QString& conexao, double idLayout)
+{
+    TQuery q(conexao, "SELECT {verto_ven.pkg_layout_exp.setar_data_utilizacao}(:ID_LAYOUT_EXP)");
+    q.ParamByName("ID_LAYOUT_EXP").AsFloat(idLayout);
+    q.Open();
+}
+
+QString HexParaTexto(const QString& hex)
+{
+    const QByteArray digitos = hex.toLatin1();
+    const int bytes = digitos.size() / 2;
+    QByteArray dados;
+    for (int i = 0; i < bytes; ++i) {
+        const int alto = DigitoHex(digitos[2 * i]);
+        const int baixo = DigitoHex(digitos[2 * i + 1]);
+        if (alto < 0 || baixo < 0)
+            break;
+        dados.append(static_cast<char>(alto * 16 + baixo));
+    }
+    QString texto;
+    for (int i = 0; i + 1 < dados.size(); i += 2)
+        texto.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(dados[i])
+                                                 | static_cast<unsigned char>(dados[i + 1]) << 8)));
+    return texto;
+}

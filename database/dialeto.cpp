@@ -1,0 +1,71 @@
+#include "dialeto.h"
+
+#include "dialeto_postgresql.h"
+#include "dialeto_sqlite.h"
+#include "erro.h"
+
+#include <QRegularExpression>
+
+std::unique_ptr<TDialeto> TDialeto::Criar(TDriverBanco driver)
+{
+    if (driver == TDriverBanco::PostgreSQL)
+        return std::make_unique<TDialetoPostgreSQL>();
+    return std::make_unique<TDialetoSQLite>();
+}
+
+QVariant TDialeto::ValorParametro(const QVariant& valor) const
+{
+    if (valor.isNull())
+        return valor;
+    if (valor.typeId() == QMetaType::QDateTime)
+        return TextoDataHora(valor.toDateTime());
+    if (valor.typeId() == QMetaType::QDate)
+        return TextoDataHora(valor.toDate().startOfDay());
+    return valor;
+}
+
+QVariant TDialeto::ValorCampo(const QVariant& valor) const
+{
+    return valor;
+}
+
+QString TDialeto::TraduzirSQL(const QString& sql) const
+{
+    static const QRegularExpression marcador(R"(\{([A-Za-z_][A-Za-z0-9_.]*)\})");
+    QString resultado;
+    qsizetype inicio = 0;
+    auto it = marcador.globalMatch(sql);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        resultado += QStringView(sql).mid(inicio, m.capturedStart() - inicio);
+        const QString nome = m.captured(1).toLower();
+        const QStringList partes = nome.split('.');
+        if (partes.size() == 1)
+            resultado += Marcador(nome);
+        else if (partes.size() <= 3 && !partes.contains(QString()))
+            resultado += NomeRotina(partes);
+        else
+            throw EErroBanco(QString("Rotina inválida no comando: {%1}").arg(m.captured(1)));
+        inicio = m.capturedEnd();
+    }
+    resultado += QStringView(sql).mid(inicio);
+    return resultado;
+}
+
+QString TextoDataHora(const QDateTime& valor)
+{
+    return valor.toString("yyyy-MM-dd HH:mm:ss");
+}
+
+QDateTime LerDataHora(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    QDateTime d = QDateTime::fromString(t, "yyyy-MM-dd HH:mm:ss");
+    if (!d.isValid() && t.size() == 10)
+        d = QDateTime::fromString(t, "yyyy-MM-dd");
+    if (!d.isValid())
+        d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (d.isValid() && d.timeSpec() != Qt::LocalTime)
+        d = QDateTime(d.date(), d.time());
+    return d;
+}

@@ -1,0 +1,72 @@
+#include "dialeto_postgresql.h"
+
+#include "erro.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+void TDialetoPostgreSQL::DefinirParametrosConexao(QSqlDatabase& banco,
+                                                  const TConfiguracao& c) const
+{
+    banco.setHostName(c.host);
+    banco.setPort(c.porta);
+    banco.setDatabaseName(c.nome);
+    banco.setUserName(c.usuario);
+    banco.setPassword(c.senha);
+    banco.setConnectOptions("connect_timeout=5;application_name=estacao");
+}
+
+void TDialetoPostgreSQL::PrepararConexao(QSqlDatabase& banco, const TConfiguracao&, bool) const
+{
+    // A new connection may reuse the process id of an ended one: its IN-list and session rows
+    // start empty.
+    QSqlQuery q(banco);
+    for (const char* tabela : {"verto.clausula_in_dados", "verto.verto_session_dados"}) {
+        if (!q.exec(QString("SELECT to_regclass('%1') IS NOT NULL").arg(tabela)))
+            throw EErroBanco(TextoErroBanco(q.lastError()));
+        if (q.next() && q.value(0).toBool()
+            && !q.exec(QString("DELETE FROM %1 WHERE sessao = pg_backend_pid()").arg(tabela)))
+            throw EErroBanco(TextoErroBanco(q.lastError()));
+    }
+}
+
+QString TDialetoPostgreSQL::Marcador(const QString& nome) const
+{
+    if (nome == "agora")
+        return "LOCALTIMESTAMP(0)";
+    if (nome == "hoje")
+        return "CAST(CURRENT_DATE AS timestamp)";
+    if (nome == "usuario")
+        return "CAST(UPPER(SESSION_USER) AS varchar)";
+    throw EErroBanco(QString("Marcador desconhecido no comando: {%1}").arg(nome));
+}
+
+QString TDialetoPostgreSQL::NomeRotina(const QStringList& partes) const
+{
+    if (partes.size() == 3)
+        return partes[0] + "." + partes[1] + "__" + partes[2];
+    return partes.join('.');
+}
+
+QString TDialetoPostgreSQL::SQLProximoValor(const QString& sequencia,
+                                            QString& valorParametro) const
+{
+    valorParametro = sequencia.trimmed().toLower();
+    return "SELECT nextval(CAST(:sequencia AS regclass)) AS sequencial";
+}
+
+void TDialetoPostgreSQL::ExecutarScript(QSqlDatabase& banco, const QString& script) const
+{
+    QSqlQuery q(banco);
+    if (!q.exec(script))
+        throw EErroBanco(TextoErroBanco(q.lastError()));
+}
+
+void TDialetoPostgreSQL::AtivarPapel(QSqlDatabase& banco, const QString& papel) const
+{
+    QString identificador = papel.toLower();
+    identificador.replace('"', "\"\"");
+    QSqlQuery q(banco);
+    if (!q.exec("SET ROLE \"" + identificador + "\""))
+        throw EErroBanco(TextoErroBanco(q.lastError()));
+}

@@ -1,0 +1,114 @@
+#include "dialeto_sqlite.h"
+
+#include "erro.h"
+#include "rotinas_sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3* Manipulador(QSqlDatabase& banco)
+{
+    const QVariant v = banco.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw EErroBanco("Conexão SQLite sem manipulador nativo.");
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void Executar(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        throw EErroBanco(TextoErroBanco(q.lastError()));
+}
+
+} // namespace
+
+const QStringList& TDialetoSQLite::Esquemas()
+{
+    static const QStringList esquemas{"verto",     "verto_pcp", "verto_ven",
+                                      "verto_fis", "verto_mat", "verto_pec"};
+    return esquemas;
+}
+
+void TDialetoSQLite::DefinirParametrosConexao(QSqlDatabase& banco, const TConfiguracao&) const
+{
+    banco.setDatabaseName(":memory:");
+    banco.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000");
+}
+
+void TDialetoSQLite::PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c,
+                                     bool criar) const
+{
+    const QDir pasta(c.caminho);
+    if (criar && !QDir().mkpath(pasta.absolutePath()))
+        throw EErroBanco(QString("Não foi possível criar a pasta do banco \"%1\".").arg(c.caminho));
+    if (!pasta.exists())
+        throw EErroBanco(QString("Pasta do banco \"%1\" não existe: execute estacao db init.")
+                             .arg(c.caminho));
+
+    QSqlQuery q(banco);
+    for (const QString& esquema : Esquemas()) {
+        const QString arquivo = pasta.absoluteFilePath(esquema + ".db");
+        if (!criar && !QFile::exists(arquivo))
+            throw EErroBanco(
+                QString("Banco \"%1\" não encontrado: execute estacao db init.").arg(arquivo));
+        QUrl url = QUrl::fromLocalFile(arquivo);
+        url.setQuery(criar ? "mode=rwc" : "mode=rw");
+        q.prepare("ATTACH DATABASE ? AS " + esquema);
+        q.addBindValue(url.toString(QUrl::FullyEncoded));
+        if (!q.exec())
+            throw EErroBanco(QString("Não foi possível abrir \"%1\": %2")
+                                 .arg(arquivo, TextoErroBanco(q.lastError())));
+        Executar(q, "PRAGMA " + esquema + ".journal_mode = WAL");
+    }
+    RegistrarRotinasSQLite(Manipulador(banco), c.usuarioSessao);
+}
+
+QString TDialetoSQLite::Marcador(const QString& nome) const
+{
+    if (nome == "agora")
+        return "datetime('now', 'localtime')";
+    if (nome == "hoje")
+        return "(date('now', 'localtime') || ' 00:00:00')";
+    if (nome == "usuario")
+        return "verto__usuario()";
+    throw EErroBanco(QString("Marcador desconhecido no comando: {%1}").arg(nome));
+}
+
+QString TDialetoSQLite::NomeRotina(const QStringList& partes) const
+{
+    return partes.join("__");
+}
+
+QString TDialetoSQLite::SQLProximoValor(const QString& sequencia, QString& valorParametro) const
+{
+    static const QRegularExpression nome(R"(^([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)$)");
+    const auto m = nome.match(sequencia.trimmed());
+    if (!m.hasMatch() || !Esquemas().contains(m.captured(1).toLower()))
+        throw EErroBanco(QString("Sequência inválida: %1").arg(sequencia.trimmed()));
+    valorParametro = m.captured(2).toLower();
+    return "UPDATE " + m.captured(1).toLower()
+           + ".sequencia SET valor = valor + incremento WHERE nome = :sequencia "
+             "RETURNING valor AS sequencial";
+}
+
+void TDialetoSQLite::ExecutarScript(QSqlDatabase& banco, const QString& script) const
+{
+    char* erro = nullptr;
+    const int rc = sqlite3_exec(Manipulador(banco), script.toUtf8().constData(), nullptr, nullptr,
+                                &erro);
+    if (rc != SQLITE_OK) {
+        const QString mensagem = QString::fromUtf8(erro ? erro : sqlite3_errstr(rc));
+        sqlite3_free(erro);
+        throw EErroBanco(mensagem);
+    }
+}
+
+void TDialetoSQLite::AtivarPapel(QSqlDatabase&, const QString&) const {}

@@ -1,0 +1,20 @@
+// SQLite, the embedded default: one file per schema attached under the schema's name, sequences
+// as rows, stored routines as application functions of each connection.
+#pragma once
+
+#include "dialeto.h"
+
+class TDialetoSQLite : public TDialeto {
+public:
+    static const QStringList& Esquemas();
+
+    TDriverBanco Driver() const override { return TDriverBanco::SQLite; }
+    QString NomeDriverQt() const override { return "QSQLITE"; }
+    void DefinirParametrosConexao(QSqlDatabase& banco, const TConfiguracao& c) const override;
+    void PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c, bool criar) const override;
+    QString Marcador(const QString& nome) const override;
+    QString NomeRotina(const QStringList& partes) const override;
+    QString SQLProximoValor(const QString& sequencia, QString& valorParametro) const override;
+    void ExecutarScript(QSqlDatabase& banco, const QString& script) const override;
+    void AtivarPapel(QSqlDatabase& banco, const QString& papel) const override;
+};

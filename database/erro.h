@@ -1,0 +1,33 @@
+// Exceptions of the station: every failure that reaches the operator carries the text to show.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// A failure with a message meant for the operator (or for the log).
+class EErro : public std::exception {
+public:
+    explicit EErro(const QString& mensagem);
+    const QString& Mensagem() const { return FMensagem; }
+    const char* what() const noexcept override { return FTexto.constData(); }
+
+private:
+    QString FMensagem;
+    QByteArray FTexto;
+};
+
+// A statement refused by the database server, or a connection that could not be made.
+class EErroBanco : public EErro {
+public:
+    using EErro::EErro;
+};
+
+// A configuration file that cannot be used as it stands.
+class EErroConfiguracao : public EErro {
+public:
+    using EErro::EErro;
+};
+
+class QSqlError;
+// The server's reason for a failed statement or connection, without the driver's decorations.
+QString TextoErroBanco(const QSqlError& erro);

@@ -1,0 +1,21 @@
+// How the station puts a warning or a message in front of the operator. The window shows
+// dialogs; a station without a display writes the text to standard output and goes on. Tests
+// install their own to see what the operator would have seen.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TInterfaceOperador {
+public:
+    virtual ~TInterfaceOperador() = default;
+    // A modal warning with one OK button and the caption ".:: Advertência ::.".
+    virtual void Advertir(const QString& texto) = 0;
+    // A line of the station's monitoring or status output.
+    virtual void Registrar(const QString& texto) = 0;
+};
+
+// The process's operator interface: dialogs with a display, standard output without one.
+TInterfaceOperador& InterfaceOperador();
+// Replaces it (tests); an empty pointer restores the default.
+void DefinirInterfaceOperador(std::unique_ptr<TInterfaceOperador> interface);

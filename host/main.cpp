@@ -1,0 +1,46 @@
+// estacao: the host program of the automated production station.
+#include "erro.h"
+#include "hospedeiro.h"
+#include "opcoes.h"
+#include "sinais.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+bool HaTela()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos.append(QString::fromLocal8Bit(argv[i]));
+    TOpcoes opcoes;
+    try {
+        opcoes = TOpcoes::Ler(argumentos);
+    } catch (const EErro& e) {
+        QTextStream(stderr) << "estacao: " << e.Mensagem() << Qt::endl;
+        return 2;
+    }
+    if (opcoes.comando == TOpcoes::TComando::Ajuda) {
+        QTextStream(stdout) << TOpcoes::Ajuda();
+        return 0;
+    }
+    if (opcoes.comando == TOpcoes::TComando::IniciarBanco) {
+        QCoreApplication aplicacao(argc, argv);
+        return ExecutarIniciarBanco(opcoes);
+    }
+    if (opcoes.semTela || !HaTela())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacao(argc, argv);
+    InstalarEncerramentoPorSinal();
+    return ExecutarEstacao(opcoes);
+}

@@ -1,0 +1,98 @@
+#include "opcoes.h"
+
+#include "erro.h"
+
+namespace {
+
+QString Valor(const QStringList& argumentos, qsizetype& i)
+{
+    const QString opcao = argumentos[i];
+    if (i + 1 >= argumentos.size() || argumentos[i + 1].startsWith("--"))
+        throw EErroConfiguracao(QString("A opção %1 exige um valor.").arg(opcao));
+    return argumentos[++i];
+}
+
+int LerLinha(const QString& texto)
+{
+    bool ok = false;
+    const int linha = texto.toInt(&ok);
+    if (!ok || linha < 0)
+        throw EErroConfiguracao(QString("Linha de produção inválida: \"%1\".").arg(texto));
+    return linha;
+}
+
+QDate LerData(const QString& texto)
+{
+    const QDate data = QDate::fromString(texto, "yyyy-MM-dd");
+    if (!data.isValid())
+        throw EErroConfiguracao(
+            QString("Data inválida: \"%1\" (use AAAA-MM-DD).").arg(texto));
+    return data;
+}
+
+} // namespace
+
+TOpcoes TOpcoes::Ler(const QStringList& argumentos)
+{
+    TOpcoes o;
+    qsizetype i = 0;
+    if (argumentos.size() >= 2 && argumentos[0] == "db" && argumentos[1] == "init") {
+        o.comando = TComando::IniciarBanco;
+        i = 2;
+    } else if (!argumentos.isEmpty() && argumentos[0] == "db") {
+        throw EErroConfiguracao("Comando desconhecido: use \"estacao db init --config ARQUIVO\".");
+    }
+    const bool banco = o.comando == TComando::IniciarBanco;
+    for (; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (a == "--help" || a == "-h")
+            o.comando = TComando::Ajuda;
+        else if (a == "--config")
+            o.configuracao = Valor(argumentos, i);
+        else if (a == "--demo" && banco)
+            o.demo = true;
+        else if (a == "--line" && !banco)
+            o.linha = LerLinha(Valor(argumentos, i));
+        else if (a == "--date" && !banco)
+            o.data = LerData(Valor(argumentos, i));
+        else if (a == "--start" && !banco)
+            o.iniciar = true;
+        else if (a == "--headless" && !banco)
+            o.semTela = true;
+        else if (a == "--no-modal" && !banco)
+            o.modal = false;
+        else
+            throw EErroConfiguracao(QString("Opção desconhecida: \"%1\" (veja estacao --help).").arg(a));
+    }
+    if (o.comando != TComando::Ajuda && o.configuracao.isEmpty())
+        throw EErroConfiguracao("Informe o arquivo de configuração (--config ARQUIVO).");
+    return o;
+}
+
+QString TOpcoes::Ajuda()
+{
+    return QString::fromUtf8(
+        "Uso:\n"
+        "  estacao --config ARQUIVO [--line ID] [--date AAAA-MM-DD] [--start] [--headless] [--no-modal]\n"
+        "  estacao db init --config ARQUIVO [--demo]\n"
+        "\n"
+        "Abre a estação de produção automatizada: conecta ao banco do arquivo de configuração,\n"
+        "grava as linhas de sessão, carrega libproducao_automatizada.so da pasta do programa e\n"
+        "mostra a janela da estação.\n"
+        "\n"
+        "  --config ARQUIVO  arquivo de configuração (INI, seções [banco] e [sessao])\n"
+        "  --line ID         linha de produção a selecionar na janela\n"
+        "  --date AAAA-MM-DD data de produção a selecionar na janela\n"
+        "  --start           inicia a estação ao abrir a janela\n"
+        "  --headless        sem tela (plataforma offscreen): avisos e registros na saída padrão;\n"
+        "                    também é o modo usado quando não há tela (sem DISPLAY)\n"
+        "  --no-modal        mostra a janela sem a conferência do relógio do servidor\n"
+        "  db init           cria o esquema do banco (pode ser repetido sem alterar nada)\n"
+        "  --demo            com db init: cria também a planta de demonstração\n"
+        "  --help            mostra esta ajuda\n"
+        "\n"
+        "Senhas: [banco] arquivo_senha e [sessao] arquivo_senha_papel, ou as variáveis\n"
+        "ESTACAO_SENHA_BANCO e ESTACAO_SENHA_PAPEL. SIGTERM ou Ctrl+C fecham a janela.\n"
+        "Saída 0: encerrada normalmente; 2: entrada inválida (configuração, banco, esquema);\n"
+        "1: outra falha.\n");
+}

@@ -1,0 +1,23 @@
+// The command line of the host program estacao.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+struct TOpcoes {
+    enum class TComando { Estacao, IniciarBanco, Ajuda };
+
+    TComando comando = TComando::Estacao;
+    QString configuracao;
+    int linha = 0;            // 0: not given
+    QDate data;               // invalid: not given
+    bool iniciar = false;
+    bool semTela = false;
+    bool modal = true;
+    bool demo = false;
+
+    // Reads the arguments (without the program name); raises EErroConfiguracao on bad input.
+    static TOpcoes Ler(const QStringList& argumentos);
+    static QString Ajuda();
+};

@@ -1,0 +1,85 @@
+#include "entradas.h"
+
+#include "consultas_servidor.h"
+#include "conexao.h"
+#include "datamodule_library.h"
+#include "f_producao_automatizada.h"
+#include "interface_operador.h"
+#include "objetos_globais.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <memory>
+
+namespace {
+
+std::function<QDateTime()>& RelogioLocal()
+{
+    static std::function<QDateTime()> relogio = [] { return QDateTime::currentDateTime(); };
+    return relogio;
+}
+
+void ExibirModal(TF_ProducaoAutomatizada& janela)
+{
+    QEventLoop laco;
+    QObject::connect(&janela, &TF_ProducaoAutomatizada::Fechada, &laco, &QEventLoop::quit);
+    janela.setWindowModality(Qt::ApplicationModal);
+    janela.show();
+    laco.exec();
+}
+
+// Library load: the process-wide objects are created at once when the host already has its
+// application object.
+[[gnu::constructor]] void AoCarregar()
+{
+    if (QCoreApplication::instance())
+        IniciarBiblioteca();
+}
+
+} // namespace
+
+bool RelogiosCompativeis(const QDateTime& servidor, const QDateTime& local)
+{
+    constexpr qint64 tresHoras = 3 * 3600;
+    return !(servidor.addSecs(-tresHoras) > local || servidor.addSecs(tresHoras) < local);
+}
+
+void DefinirRelogioLocal(std::function<QDateTime()> relogio)
+{
+    RelogioLocal() = relogio ? std::move(relogio) : [] { return QDateTime::currentDateTime(); };
+}
+
+extern "C" {
+
+void DBSync(void*, const char* conexao, void*)
+{
+    IniciarBiblioteca();
+    const QString nome = QString::fromUtf8(conexao);
+    DataModule_Library->AdotarConexao(nome);
+    TConexao::DefinirAoConectar(
+        [](const QString& clone) { DataModule_Library->Database1AfterConnect(clone); });
+}
+
+void Ex_F_ProducaoAutomatizada(void*, unsigned char modal)
+{
+    auto janela = std::make_unique<TF_ProducaoAutomatizada>(DataModule_Library->Database1());
+    F_ProducaoAutomatizada = janela.get();
+    if (!modal) {
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        janela.release()->show();
+        return;
+    }
+    const QDateTime servidor = DataServidor(janela->Conexao());
+    if (!RelogiosCompativeis(servidor, RelogioLocal()()))
+        InterfaceOperador().Advertir("Data/hora do servidor é muito diferente do computador local.");
+    else
+        ExibirModal(*janela);
+}
+
+void LibExit()
+{
+    TConexao::DefinirAoConectar({});
+    LiberarBiblioteca();
+}
+
+} // extern "C"

@@ -1,0 +1,186 @@
+// The host program estacao run as a plant would run it: bad input refused with exit status 2 and
+// nothing changed, the schema set-up, and a headless station that adopts the session and ends on
+// SIGTERM.
+#include "banco_teste.h"
+#include "conexao.h"
+#include "query.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString ConexaoTeste = "teste";
+
+QString Programa()
+{
+    return QCoreApplication::applicationDirPath() + "/estacao";
+}
+
+struct TResultado {
+    int saida = -1;
+    QString saidaPadrao;
+    QString erros;
+};
+
+TResultado Executar(const QStringList& argumentos, const QProcessEnvironment& ambiente = {})
+{
+    QProcess p;
+    if (!ambiente.isEmpty())
+        p.setProcessEnvironment(ambiente);
+    p.start(Programa(), argumentos);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString EscreverIni(const QString& pasta, const QString& conteudo)
+{
+    const QString arquivo = pasta + "/estacao.ini";
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("não foi possível escrever %s", qPrintable(arquivo));
+    f.write(conteudo.toUtf8());
+    return arquivo;
+}
+
+} // namespace
+
+class TTesteHospedeiro : public QObject {
+    Q_OBJECT
+
+private slots:
+    void Ajuda_contaAVerdade()
+    {
+        const TResultado r = Executar({"--help"});
+        QCOMPARE(r.saida, 0);
+        for (const char* opcao : {"--config", "--line", "--date", "--start", "--headless",
+                                  "--no-modal", "db init", "--demo"})
+            QVERIFY2(r.saidaPadrao.contains(opcao), opcao);
+    }
+
+    void EntradaInvalida_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("sem configuração") << QStringList() << QString()
+                                          << "Informe o arquivo de configuração";
+        QTest::newRow("arquivo ausente") << QStringList({"--config", "/nao/existe.ini"}) << QString()
+                                         << "não encontrado";
+        QTest::newRow("driver desconhecido") << QStringList({"--config", "@"})
+                                             << "[banco]\ndriver=oracle\n" << "Driver de banco desconhecido";
+        QTest::newRow("opção desconhecida") << QStringList({"--config", "@", "--rapido"})
+                                            << "[banco]\ndriver=sqlite\ncaminho=banco\n"
+                                            << "Opção desconhecida";
+        QTest::newRow("data inválida") << QStringList({"--config", "@", "--date", "15/12/2026"})
+                                       << "[banco]\ndriver=sqlite\ncaminho=banco\n" << "Data inválida";
+        QTest::newRow("linha inválida") << QStringList({"--config", "@", "--line", "L1"})
+                                        << "[banco]\ndriver=sqlite\ncaminho=banco\n"
+                                        << "Linha de produção inválida";
+        QTest::newRow("banco sqlite ausente") << QStringList({"--config", "@", "--headless"})
+                                              << "[banco]\ndriver=sqlite\ncaminho=banco\n" << "db init";
+        QTest::newRow("servidor inalcançável")
+            << QStringList({"--config", "@", "--headless"})
+            << "[banco]\ndriver=postgresql\nhost=127.0.0.1\nporta=1\nnome=x\nusuario=y\n"
+            << "Não foi possível conectar ao banco de dados";
+        QTest::newRow("db init sem configuração") << QStringList({"db", "init"}) << QString()
+                                                  << "Informe o arquivo de configuração";
+    }
+
+    void EntradaInvalida()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, ini);
+        QFETCH(QString, mensagem);
+        QTemporaryDir pasta;
+        if (!ini.isNull())
+            argumentos.replace(argumentos.indexOf("@"), EscreverIni(pasta.path(), ini));
+        const QStringList antes = QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const TResultado r = Executar(argumentos);
+        QCOMPARE(r.saida, 2);
+        QVERIFY2(r.erros.contains(mensagem), qPrintable(r.erros));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+    }
+
+    void EntradaInvalida_bancoSemEsquema()
+    {
+        TBancoTeste banco(false);
+        QTemporaryDir pasta;
+        const TResultado r =
+            Executar({"--config", banco.EscreverArquivoConfiguracao(pasta.path()), "--headless"});
+        QCOMPARE(r.saida, 2);
+        QVERIFY2(r.erros.contains("db init"), qPrintable(r.erros));
+    }
+
+    void EntradaInvalida_senhaErrada()
+    {
+        TBancoTeste banco;
+        if (banco.Driver() != TDriverBanco::PostgreSQL)
+            QSKIP("o SQLite não tem senha");
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("ESTACAO_SENHA_BANCO", "senha-errada-123");
+        const TResultado r = Executar({"--config", ini, "--headless"}, ambiente);
+        QCOMPARE(r.saida, 2);
+        QVERIFY2(r.erros.contains("Não foi possível conectar"), qPrintable(r.erros));
+        QVERIFY(!r.erros.contains("senha-errada-123"));
+        QVERIFY(!r.saidaPadrao.contains("senha-errada-123"));
+    }
+
+    void IniciarBanco_duasVezesComDemo()
+    {
+        TBancoTeste banco(false);
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        for (int vez = 0; vez < 2; ++vez) {
+            const TResultado r = Executar({"db", "init", "--config", ini, "--demo"});
+            QVERIFY2(r.saida == 0, qPrintable(r.erros));
+            QVERIFY(r.saidaPadrao.contains("Planta de demonstração pronta."));
+        }
+        banco.Abrir(ConexaoTeste);
+        TQuery q(ConexaoTeste, "SELECT COUNT(*) AS N FROM verto_pcp.linha_producao");
+        q.Open();
+        QCOMPARE(q.FieldByName("N").AsInteger(), 2);
+    }
+
+    void Estacao_semTela_adotaASessaoEEncerraComSigterm_data()
+    {
+        QTest::addColumn<QStringList>("opcoes");
+        QTest::newRow("modal") << QStringList();
+        QTest::newRow("não modal") << QStringList({"--no-modal"});
+    }
+
+    void Estacao_semTela_adotaASessaoEEncerraComSigterm()
+    {
+        QFETCH(QStringList, opcoes);
+        TBancoTeste banco;
+        QTemporaryDir pasta;
+        QProcess p;
+        p.start(Programa(), QStringList({"--config", banco.EscreverArquivoConfiguracao(pasta.path()),
+                                         "--headless", "--line", "1"})
+                                + opcoes);
+        QString saida;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (saida += QString::fromUtf8(p.readAllStandardOutput()),
+             saida.contains("Aguardando iniciar o processo...")),
+            30000);
+        banco.Abrir(ConexaoTeste);
+        // On PostgreSQL each connection sees only its own session rows: count them all.
+        TQuery q(ConexaoTeste, banco.Driver() == TDriverBanco::PostgreSQL
+                                   ? "SELECT COUNT(*) AS N FROM verto.verto_session_dados"
+                                   : "SELECT COUNT(*) AS N FROM verto.verto_session");
+        q.Open();
+        QCOMPARE(q.FieldByName("N").AsInteger(), 0);
+        p.terminate();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
+};
+
+QTEST_MAIN(TTesteHospedeiro)
+#include "teste_hospedeiro.moc"
