@@ -42,7 +42,8 @@ TEstadoConexao Estado(const QString& nome)
 }
 
 // Opens BANCO and prepares it; on failure the connection is removed and the reason raised.
-void AbrirPreparada(const QString& nome, QSqlDatabase banco, const TEstadoConexao& estado,
+// BANCO is the only handle of the connection, so that a failed one can be removed cleanly.
+void AbrirPreparada(const QString& nome, QSqlDatabase&& banco, const TEstadoConexao& estado,
                     bool criar)
 {
     try {
@@ -67,7 +68,7 @@ void AbrirComCriacao(const QString& nome, const TConfiguracao& configuracao, boo
     TEstadoConexao estado{configuracao, TDialeto::Criar(configuracao.driver)};
     QSqlDatabase banco = QSqlDatabase::addDatabase(estado.dialeto->NomeDriverQt(), nome);
     estado.dialeto->DefinirParametrosConexao(banco, configuracao);
-    AbrirPreparada(nome, banco, estado, criar);
+    AbrirPreparada(nome, std::move(banco), estado, criar);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
     c.usuario = ini.value("banco/usuario").toString().trimmed();
     c.empresa = LerInteiro(ini, "sessao/empresa", 1);
     c.idioma = LerInteiro(ini, "sessao/idioma", 1);
-    c.usuarioSessao = ini.value("sessao/usuario", "OPERADOR").toString().trimmed();
+    c.usuarioSessao = ini.value("sessao/usuario", "OPERADOR").toString().trimmed().toUpper();
 
     if (c.driver == TDriverBanco::SQLite && c.caminho.isEmpty())
         throw EErroConfiguracao("Informe a pasta do banco SQLite ([banco] caminho).");
@@ -99,5 +99,5 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
 
 QString TConfiguracao::UsuarioConectado() const
 {
-    return driver == TDriverBanco::PostgreSQL ? usuario : usuarioSessao;
+    return driver == TDriverBanco::PostgreSQL ? usuario.toUpper() : usuarioSessao;
 }

@@ -22,13 +22,13 @@ struct TConfiguracao {
     QString senha;            // never logged nor shown
     int empresa = 1;          // session company written to the host's session rows
     int idioma = 1;           // 1 Portuguese, 2 Spanish, 3 English
-    QString usuarioSessao;    // SQLite: the user the database reports as connected
+    QString usuarioSessao;    // SQLite: the user the database reports as connected (capitals)
     QString senhaPapel;       // role password; empty when not configured
 
     // Reads FILE; raises EErroConfiguracao with the reason when it cannot be used.
     static TConfiguracao Ler(const QString& arquivo);
 
-    // The user the database reports as connected: the login on PostgreSQL, the session user on
-    // SQLite.
+    // The user the database reports as connected, in capitals: the login on PostgreSQL, the
+    // session user on SQLite.
     QString UsuarioConectado() const;
 };

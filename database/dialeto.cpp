@@ -33,23 +33,37 @@ QString TDialeto::TraduzirSQL(const QString& sql) const
 {
     static const QRegularExpression marcador(R"(\{([A-Za-z_][A-Za-z0-9_.]*)\})");
     QString resultado;
-    qsizetype inicio = 0;
-    auto it = marcador.globalMatch(sql);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        resultado += QStringView(sql).mid(inicio, m.capturedStart() - inicio);
-        const QString nome = m.captured(1).toLower();
-        const QStringList partes = nome.split('.');
-        if (partes.size() == 1)
-            resultado += Marcador(nome);
-        else if (partes.size() <= 3 && !partes.contains(QString()))
-            resultado += NomeRotina(partes);
-        else
-            throw EErroBanco(QString("Rotina inválida no comando: {%1}").arg(m.captured(1)));
-        inicio = m.capturedEnd();
+    resultado.reserve(sql.size());
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql[i] == '\'' || sql[i] == '"') {
+            const qsizetype fim = sql.indexOf(sql[i], i + 1);
+            const qsizetype ate = fim < 0 ? sql.size() : fim + 1;
+            resultado += QStringView(sql).mid(i, ate - i);
+            i = ate;
+            continue;
+        }
+        const auto m = marcador.match(sql, i, QRegularExpression::NormalMatch,
+                                      QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch()) {
+            resultado += sql[i++];
+            continue;
+        }
+        resultado += TraduzirMarcador(m.captured(1));
+        i = m.capturedEnd();
     }
-    resultado += QStringView(sql).mid(inicio);
     return resultado;
+}
+
+QString TDialeto::TraduzirMarcador(const QString& marcador) const
+{
+    const QString nome = marcador.toLower();
+    const QStringList partes = nome.split('.');
+    if (partes.size() == 1)
+        return Marcador(nome);
+    if (partes.size() <= 3 && !partes.contains(QString()))
+        return NomeRotina(partes);
+    throw EErroBanco(QString("Rotina inválida no comando: {%1}").arg(marcador));
 }
 
 QString TextoDataHora(const QDateTime& valor)

@@ -12,6 +12,8 @@
 //      {schema.pacote.rotina} or {schema.rotina}  a stored routine, called with its arguments
 //                 after the closing brace: {verto.pkg_verto.get_empresa}()
 //  - SQLProximoValor: the statement that draws the next value of a named sequence.
+// On PostgreSQL a parameter whose type the statement does not fix (a bare item of a select list,
+// an argument of an overloaded routine) needs a CAST.
 //  - ValorParametro / ValorCampo: how dates and times cross the driver (text
 //    "YYYY-MM-DD HH:MM:SS" in both directions on SQLite).
 //  - ExecutarScript: runs a schema script of several statements.
@@ -46,8 +48,12 @@ public:
     virtual QVariant ValorParametro(const QVariant& valor) const;
     virtual QVariant ValorCampo(const QVariant& valor) const;
 
-    // The statement text with every marker replaced; unknown markers raise EErroBanco.
+    // The statement text with every marker outside string literals and quoted names replaced;
+    // unknown markers raise EErroBanco.
     QString TraduzirSQL(const QString& sql) const;
+
+private:
+    QString TraduzirMarcador(const QString& marcador) const;
 };
 
 // Text form of dates and times stored by the station: "YYYY-MM-DD HH:MM:SS".

@@ -1,0 +1,116 @@
+// Opening connections: refusals leave no files and no half-open connection behind and never
+// show the password; a configuration file written for a database opens it.
+#include "banco_teste.h"
+#include "conexao.h"
+#include "consultas_servidor.h"
+#include "erro.h"
+
+#include <QtTest>
+
+class TTesteConexao : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void recusarPastaSemEsquema_data();
+    void recusarPastaSemEsquema();
+    void recusarServidor_data();
+    void recusarServidor();
+    void abrirPeloArquivoDeConfiguracao();
+};
+
+// Connections a failed check left open.
+void TTesteConexao::cleanup()
+{
+    for (const QString nome : {"sem_esquema", "recusada", "pelo_arquivo"})
+        TConexao::Fechar(nome);
+}
+
+void TTesteConexao::recusarPastaSemEsquema_data()
+{
+    QTest::addColumn<QString>("subpasta");
+    QTest::newRow("pasta vazia") << "";
+    QTest::newRow("pasta inexistente") << "nao_existe";
+}
+
+void TTesteConexao::recusarPastaSemEsquema()
+{
+    QFETCH(QString, subpasta);
+    if (qEnvironmentVariable("ESTACAO_TESTE_BANCO") != "sqlite")
+        QSKIP("Pasta de arquivos só no SQLite.");
+    QTemporaryDir raiz;
+    QVERIFY(raiz.isValid());
+    TConfiguracao c;
+    c.driver = TDriverBanco::SQLite;
+    c.caminho = QDir(raiz.path()).filePath(subpasta);
+    c.usuarioSessao = "OPERADOR";
+
+    QVERIFY_THROWS_EXCEPTION(EErroBanco, TConexao::Abrir("sem_esquema", c));
+    QVERIFY(!TConexao::Aberta("sem_esquema"));
+    QCOMPARE(QDir(raiz.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{});
+}
+
+void TTesteConexao::recusarServidor_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("senha errada") << "senha" << "SenhaErrada-7f3Kq9";
+    QTest::newRow("banco inexistente") << "nome" << "banco_que_nao_existe";
+    QTest::newRow("usuario inexistente") << "usuario" << "usuario_que_nao_existe";
+}
+
+void TTesteConexao::recusarServidor()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    TBancoTeste banco(false);
+    if (banco.Driver() != TDriverBanco::PostgreSQL)
+        QSKIP("Servidor com login só no PostgreSQL.");
+    TConfiguracao c = banco.Configuracao();
+    if (campo == "senha")
+        c.senha = valor;
+    else if (campo == "nome")
+        c.nome = valor;
+    else
+        c.usuario = valor;
+
+    try {
+        TConexao::Abrir("recusada", c);
+        QFAIL("a conexão deveria ter sido recusada");
+    } catch (const EErroBanco& e) {
+        QVERIFY2(!e.Mensagem().trimmed().isEmpty(), "sem motivo");
+        QVERIFY2(!e.Mensagem().contains(c.senha), qPrintable(e.Mensagem()));
+        QVERIFY2(!e.Mensagem().contains(banco.Configuracao().senha), qPrintable(e.Mensagem()));
+    }
+    QVERIFY(!TConexao::Aberta("recusada"));
+
+    // The name is free again for a connection that works.
+    TConexao::Abrir("recusada", banco.Configuracao());
+    QCOMPARE(UsuarioAtual("recusada"), QString("POSTGRES"));
+    TConexao::Fechar("recusada");
+}
+
+void TTesteConexao::abrirPeloArquivoDeConfiguracao()
+{
+    TBancoTeste banco;
+    QTemporaryDir pasta;
+    QVERIFY(pasta.isValid());
+    const QString arquivo = banco.EscreverArquivoConfiguracao(pasta.path());
+
+    QFile ini(arquivo);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = ini.readAll();
+    if (!banco.Configuracao().senha.isEmpty())
+        QVERIFY(!conteudo.contains(banco.Configuracao().senha.toUtf8()));
+
+    const TConfiguracao lida = TConfiguracao::Ler(arquivo);
+    QCOMPARE(lida.driver, banco.Driver());
+    QCOMPARE(lida.senha, banco.Configuracao().senha);
+    TConexao::Abrir("pelo_arquivo", lida);
+    QCOMPARE(UsuarioAtual("pelo_arquivo"), banco.Configuracao().UsuarioConectado().toUpper());
+    TConexao::Fechar("pelo_arquivo");
+}
+
+QTEST_GUILESS_MAIN(TTesteConexao)
+#include "teste_conexao.moc"
