@@ -138,8 +138,7 @@ void TConexao::DefinirAoConectar(std::function<void(const QString&)> passos)
 void TConexao::IniciarTransacao(const QString& nome)
 {
     QSqlDatabase banco = Banco(nome);
-    if (!banco.transaction())
-        throw EErroBanco("Não foi possível iniciar a transação: " + TextoErroBanco(banco.lastError()));
+    Dialeto(nome)->IniciarTransacao(banco);
 }
 
 void TConexao::Confirmar(const QString& nome)

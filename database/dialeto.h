@@ -19,11 +19,15 @@
 //  - ExecutarScript: runs a schema script of several statements.
 //  - AtivarPapel: enables a database role for the session (PostgreSQL SET ROLE; nothing on
 //    SQLite, which has no roles).
+//  - IniciarTransacao: starts a transaction that will write (SQLite takes the write lock at
+//    once, so that a transaction that reads first never fails to write later).
+//  - ViolacaoUnicidade: whether a failed statement broke a unique key.
 #pragma once
 
 #include "configuracao.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -45,6 +49,8 @@ public:
     virtual QString SQLProximoValor(const QString& sequencia, QString& valorParametro) const = 0;
     virtual void ExecutarScript(QSqlDatabase& banco, const QString& script) const = 0;
     virtual void AtivarPapel(QSqlDatabase& banco, const QString& papel) const = 0;
+    virtual void IniciarTransacao(QSqlDatabase& banco) const = 0;
+    virtual bool ViolacaoUnicidade(const QSqlError& erro) const = 0;
     virtual QVariant ValorParametro(const QVariant& valor) const;
     virtual QVariant ValorCampo(const QVariant& valor) const;
 

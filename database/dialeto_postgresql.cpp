@@ -70,3 +70,14 @@ void TDialetoPostgreSQL::AtivarPapel(QSqlDatabase& banco, const QString& papel) 
     if (!q.exec("SET ROLE \"" + identificador + "\""))
         throw EErroBanco(TextoErroBanco(q.lastError()));
 }
+
+void TDialetoPostgreSQL::IniciarTransacao(QSqlDatabase& banco) const
+{
+    if (!banco.transaction())
+        throw EErroBanco("Não foi possível iniciar a transação: " + TextoErroBanco(banco.lastError()));
+}
+
+bool TDialetoPostgreSQL::ViolacaoUnicidade(const QSqlError& erro) const
+{
+    return erro.nativeErrorCode() == "23505";
+}

@@ -28,6 +28,15 @@ void Executar(QSqlQuery& q, const QString& sql)
         throw EErroBanco(TextoErroBanco(q.lastError()));
 }
 
+// IN-list rows of connections that ended in the middle of a box, a day later.
+void LimparListasAbandonadas(QSqlQuery& q)
+{
+    Executar(q, "SELECT COUNT(*) FROM verto.sqlite_master WHERE name = 'clausula_in_dados'");
+    if (q.next() && q.value(0).toInt() > 0)
+        Executar(q, "DELETE FROM verto.clausula_in_dados "
+                    "WHERE data_criacao < datetime('now', 'localtime', '-1 day')");
+}
+
 } // namespace
 
 const QStringList& TDialetoSQLite::Esquemas()
@@ -69,6 +78,7 @@ void TDialetoSQLite::PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c
         Executar(q, "PRAGMA " + esquema + ".journal_mode = WAL");
     }
     RegistrarRotinasSQLite(Manipulador(banco), c.usuarioSessao);
+    LimparListasAbandonadas(q);
 }
 
 QString TDialetoSQLite::Marcador(const QString& nome) const
@@ -112,3 +122,15 @@ void TDialetoSQLite::ExecutarScript(QSqlDatabase& banco, const QString& script) 
 }
 
 void TDialetoSQLite::AtivarPapel(QSqlDatabase&, const QString&) const {}
+
+void TDialetoSQLite::IniciarTransacao(QSqlDatabase& banco) const
+{
+    QSqlQuery q(banco);
+    if (!q.exec("BEGIN IMMEDIATE"))
+        throw EErroBanco("Não foi possível iniciar a transação: " + TextoErroBanco(q.lastError()));
+}
+
+bool TDialetoSQLite::ViolacaoUnicidade(const QSqlError& erro) const
+{
+    return erro.databaseText().contains("UNIQUE constraint failed");
+}

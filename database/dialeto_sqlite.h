@@ -17,4 +17,6 @@ public:
     QString SQLProximoValor(const QString& sequencia, QString& valorParametro) const override;
     void ExecutarScript(QSqlDatabase& banco, const QString& script) const override;
     void AtivarPapel(QSqlDatabase& banco, const QString& papel) const override;
+    void IniciarTransacao(QSqlDatabase& banco) const override;
+    bool ViolacaoUnicidade(const QSqlError& erro) const override;
 };

@@ -19,7 +19,13 @@ private:
 // A statement refused by the database server, or a connection that could not be made.
 class EErroBanco : public EErro {
 public:
-    using EErro::EErro;
+    explicit EErroBanco(const QString& mensagem, bool violacaoUnicidade = false)
+        : EErro(mensagem), FViolacaoUnicidade(violacaoUnicidade) {}
+    // The statement would have stored a second row where a unique key allows one.
+    bool ViolacaoUnicidade() const { return FViolacaoUnicidade; }
+
+private:
+    bool FViolacaoUnicidade;
 };
 
 // A configuration file that cannot be used as it stands.

@@ -4,6 +4,7 @@
 #include "erro.h"
 
 #include <QHash>
+#include <atomic>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -67,6 +68,8 @@ QString ConverterParaPosicional(const QString& sql, QStringList* ordem, QStringL
     }
     return saida;
 }
+
+std::atomic<quint64> comandosExecutados = 0;
 
 } // namespace
 
@@ -250,16 +253,22 @@ void TQuery::Preparar()
     FPreparada = true;
 }
 
+quint64 TQuery::ComandosExecutados()
+{
+    return comandosExecutados;
+}
+
 void TQuery::Executar()
 {
     Preparar();
+    ++comandosExecutados;
     const auto dialeto = TConexao::Dialeto(FConexao);
     for (int i = 0; i < FOrdemParametros.size(); ++i)
         FQuery->bindValue(i, dialeto->ValorParametro(ParamByName(FOrdemParametros[i]).Valor()));
     if (!FQuery->exec()) {
-        const QString erro = TextoErroBanco(FQuery->lastError());
+        const QSqlError erro = FQuery->lastError();
         FQuery->finish();
-        throw EErroBanco(erro);
+        throw EErroBanco(TextoErroBanco(erro), dialeto->ViolacaoUnicidade(erro));
     }
 }
 

@@ -87,6 +87,9 @@ public:
     void Next();
     int RecNo() const { return FLinha; }
 
+    // Statements executed by every query of the process so far (for measurements).
+    static quint64 ComandosExecutados();
+
     int FieldCount() const { return FColunas.size(); }
     QStringList NomesCampos() const { return FColunas; }
     bool TemCampo(const QString& nome) const;

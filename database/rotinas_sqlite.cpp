@@ -22,6 +22,8 @@ namespace {
 // Package variables of one connection.
 struct TEstadoSessao {
     QString usuario;
+    // Identifies the connection's own rows of the per-connection tables.
+    qint64 sessao = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1);
     QVariant empresa;
     qint64 cancelandoImpressao = 0;
     std::optional<QString> motivoNaoImpressao;
@@ -265,6 +267,11 @@ void DefinirSenhaPapel(sqlite3_context* contexto, int, sqlite3_value** argumento
         comando.Executar();
         sqlite3_result_null(contexto);
     });
+}
+
+void LerSessao(sqlite3_context* contexto, int, sqlite3_value**)
+{
+    sqlite3_result_int64(contexto, Estado(contexto).sessao);
 }
 
 void LerUsuario(sqlite3_context* contexto, int, sqlite3_value**)
@@ -534,6 +541,7 @@ constexpr TRotina Rotinas[] = {
     {"verto__verificar_senha_papel", 2, Direta, VerificarSenhaPapel},
     {"verto__definir_senha_papel", 2, Direta, DefinirSenhaPapel},
     {"verto__usuario", 0, Livre, LerUsuario},
+    {"verto__sessao", 0, Livre, LerSessao},
     {"verto_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, Direta, GravarInconsistencia},
     {"verto_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, Direta, ZerarInconsistencia},
     {"verto_pcp__pkg_historico_horas_tabela_pcp__situacao_historico", 1, Livre, LerSituacaoHistorico},

@@ -918,6 +918,10 @@ CREATE INDEX IF NOT EXISTS ix_lote_entrada_item ON verto_pcp.lote_entrada (id_it
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_ordem ON verto_pcp.lote_entrada (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS ix_producao_automatica_pre_etiqueta ON verto_pcp.producao_automatica (id_pre_etiqueta);
 CREATE INDEX IF NOT EXISTS ix_producao_automatica_linha_data ON verto_pcp.producao_automatica (id_linha_producao, data_criacao);
+-- A pre-label is stored once: a second success audit row with a stock entry is refused, also
+-- when two stations register the same pre-label at the same moment.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_producao_automatica_caixa_gerada ON verto_pcp.producao_automatica (id_pre_etiqueta)
+    WHERE id_lote_entrada IS NOT NULL AND mensagem_erro = 'Gerado Lote Entrada';
 CREATE INDEX IF NOT EXISTS ix_conta_corrente_lote_entrada ON verto_pcp.conta_corrente_lote (id_lote_entrada);
 CREATE INDEX IF NOT EXISTS ix_item_prateleira_prateleira ON verto_pcp.item_prateleira (id_prateleira);
 CREATE INDEX IF NOT EXISTS ix_parametro_balanca_estacao ON verto_pcp.parametro_balanca (codigo_empresa, estacao);

@@ -52,15 +52,38 @@ CREATE TABLE IF NOT EXISTS verto.versao_esquema (
     data_criacao                       TEXT DEFAULT (datetime('now', 'localtime'))
 );
 
--- Temporary IN-lists: the rows of one key form a list.
-CREATE TABLE IF NOT EXISTS verto.clausula_in (
+-- Temporary IN-lists (rows of one key form a list), kept per connection: the view
+-- verto.clausula_in shows and changes only the rows of the current connection (verto__sessao()),
+-- so that two connections filling the same key never see each other's rows. Rows a connection
+-- left behind are removed a day later by the next connection.
+CREATE TABLE IF NOT EXISTS verto.clausula_in_dados (
+    sessao                             INTEGER NOT NULL,
     chave                              INTEGER,
     numero                             REAL,
     data                               TEXT,
-    caracter                           TEXT
+    caracter                           TEXT,
+    data_criacao                       TEXT DEFAULT (datetime('now', 'localtime'))
 );
 
-CREATE INDEX IF NOT EXISTS verto.ix_clausula_in_chave ON clausula_in (chave);
+CREATE INDEX IF NOT EXISTS verto.ix_clausula_in_dados_sessao_chave ON clausula_in_dados (sessao, chave);
+
+CREATE VIEW IF NOT EXISTS verto.clausula_in AS
+SELECT chave, numero, data, caracter
+  FROM clausula_in_dados
+ WHERE sessao = verto__sessao();
+
+CREATE TRIGGER IF NOT EXISTS verto.tg_clausula_in_inclusao INSTEAD OF INSERT ON clausula_in
+BEGIN
+    INSERT INTO clausula_in_dados (sessao, chave, numero, data, caracter)
+    VALUES (verto__sessao(), NEW.chave, NEW.numero, NEW.data, NEW.caracter);
+END;
+
+CREATE TRIGGER IF NOT EXISTS verto.tg_clausula_in_exclusao INSTEAD OF DELETE ON clausula_in
+BEGIN
+    DELETE FROM clausula_in_dados
+     WHERE sessao = verto__sessao() AND chave IS OLD.chave AND numero IS OLD.numero
+       AND data IS OLD.data AND caracter IS OLD.caracter;
+END;
 
 -- ============================================================================================
 -- Schema verto_fis: companies and accounting
@@ -887,6 +910,10 @@ CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_item ON lote_entrada (id_it
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_ordem ON lote_entrada (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_producao_automatica_pre_etiqueta ON producao_automatica (id_pre_etiqueta);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_producao_automatica_linha_data ON producao_automatica (id_linha_producao, data_criacao);
+-- A pre-label is stored once: a second success audit row with a stock entry is refused, also
+-- when two stations register the same pre-label at the same moment.
+CREATE UNIQUE INDEX IF NOT EXISTS verto_pcp.ux_producao_automatica_caixa_gerada ON producao_automatica (id_pre_etiqueta)
+    WHERE id_lote_entrada IS NOT NULL AND mensagem_erro = 'Gerado Lote Entrada';
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_conta_corrente_lote_entrada ON conta_corrente_lote (id_lote_entrada);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_item_prateleira_prateleira ON item_prateleira (id_prateleira);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_parametro_balanca_estacao ON parametro_balanca (codigo_empresa, estacao);

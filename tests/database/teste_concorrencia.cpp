@@ -84,8 +84,6 @@ void TTesteConcorrencia::sortearSequenciaEmDoisFios()
 void TTesteConcorrencia::separarClausulaInPorSessao()
 {
     TBancoTeste banco;
-    if (banco.Driver() != TDriverBanco::PostgreSQL)
-        QSKIP("Uma estação por banco SQLite: a lista é do próprio banco.");
     banco.Abrir("sessao_a");
     banco.Abrir("sessao_b");
 

@@ -1,0 +1,84 @@
+// Statement texts of the station's queries. The window and the reading thread prepare the same
+// texts, each on its own connection. Parameters and result columns are named in each comment.
+#pragma once
+
+#include <QString>
+
+namespace Comandos {
+
+// --- box registration ---------------------------------------------------------------------
+// :id_pre_etiqueta -> QTDE: success audit rows with a stock entry of that pre-label.
+QString CaixaUtilizada();
+// :id_pre_etiqueta -> id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra,
+// codigo_empresa (of the pre-label's line).
+QString PreEtiquetaCaixa();
+// :id_linha_producao -> the line when active, automated, of a permitted company and the
+// connected user is linked to a line: id_linha_producao, codigo_empresa, descricao,
+// codigo_almoxarifado_producao, fornecedor_esteira_automat, utiliza_esteira_automatizada,
+// id_layout_pre_etq_produto, id_layout_pre_etq_quantidade, tipo_processo, codigo_fabrica,
+// desativar_controle_pc_produz, permite_selecionar_op, lote_abate_etiqueta_op_destino,
+// informar_qtde_pecas, possui_etapas_producao, localiza_op_said_prod_codbarra,
+// identifica_produto_produzir, permite_alt_dt_impres_sd_prd, id_layout_etq_entrada_desossa,
+// id_layout_pre_etq_erro, imprime_etiqueta_erro, timeout_pesagem, host_automatizacao,
+// port_automatizacao.
+QString LinhaProducao();
+// :codigo_empresa -> the plant parameters joined with the company's box-number parameters and
+// company: producao, reprocessamento, reclassificacao, hora_inicio_dia, hora_transacao (the
+// server's clock as "HH24:MI"), informar_layout_reprocesso, tara_carretilha, tara_gancheira,
+// utiliza_controle_producao, id_tabela_pcp, habilitado_ue, imprime_empresa, sif,
+// formato_numero_caixa.
+QString Parametros();
+// :ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO -> QUANTIDADE_PC_RESTANTE, the pieces the raw material
+// that entered the order still allows.
+QString ValidarEtiqueta();
+// Stock entry row of a stored box; parameters named after the columns.
+QString InsereLoteEntrada();
+// Audit row; :id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,
+// :data_producao, :string_plc, :mensagem_erro, :id_tabela_pcp (data_criacao and
+// usuario_criacao set by the statement).
+QString InsereProducaoAutomatica();
+
+// --- production order choice ---------------------------------------------------------------
+// :codigo_produto, :id_linha_producao, :codigo_empresa, :data, :id_processo -> id_tabela_pcp
+// (nine-digit text), id_item_tabela_pcp, generica, id_linha_producao, data_etiqueta.
+QString OrdemProducaoDefault();
+// :codigo_produto, :id_linha_producao, :id_processo -> id_tabela_pcp (nine-digit text),
+// prioridade, data_etiqueta_dia, id_item_tabela_pcp, generica, data_etiqueta, descricao.
+QString PrioridadeOP();
+// :codigo_produto, :id_linha_producao (for permite_selecionar_op) -> the candidate orders of
+// IN-list key 9 with their items (columns in the order choice).
+QString OrdemProducao();
+// :ordem_producao, :id_item_tabela_pcp, :codigo_produto, :origem -> the product with the item.
+QString DetalhesProduto();
+// :id_item_tabela_pcp -> situacao, quantidade_produzida, id_processo.
+QString SituacaoItem();
+// :id_item_tabela_pcp, :codigo_produto -> quantidade_produzir, quantidade_produzida (count of
+// the item's production stock entries).
+QString ProgressoItemUnidades();
+// As ProgressoItemUnidades, quantidade_produzida being the sum of their weight.
+QString ProgressoItemPeso();
+// :id_item_tabela_pcp, :sequencial_produto: the item is concluded.
+QString FechaItem();
+
+// --- box numbers ---------------------------------------------------------------------------
+// :id_linha_producao -> codigo_fabrica.
+QString FabricaLinha();
+// :codigo_empresa -> every column of the company's box-number parameters, sif, imprime_empresa.
+QString ParametroNumeroEtiqueta();
+
+// --- packaging data ------------------------------------------------------------------------
+// :p_qtd_pc, :id_item_tabela_pcp, :codigo_produto -> utiliza_embalagem_plastica,
+// peso_embalagem_plastica, PESO_EMBALAGEM, quantidade_embalagem, embalagem_individual,
+// embalagem_coletiva, tara_embalagem_prg, tara_embalagem, TARA_TOTAL.
+QString Tara();
+// :id_ordem_venda -> UTILIZA_CONTROLE_PECA of the sales order's slaughter destination.
+QString DestinoAbateOrdemVenda();
+// -> UTILIZA_CONTROLE_PECA of the domestic-market slaughter destinations.
+QString DestinoAbateMercadoInterno();
+// :layout_reprocesso, :codigo_produto, :id_tabela_pcp -> id_layout_exp, id_idioma,
+// id_layout_exp_reprocesso, ativo.
+QString LayoutOrdem();
+// :CODIGO_PRODUTO -> ID_LAYOUT_EXP, ID_IDIOMA, ATIVO of the product's material.
+QString Layout();
+
+} // namespace Comandos

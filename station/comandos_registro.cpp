@@ -1,0 +1,147 @@
+#include "comandos_estacao.h"
+
+QString Comandos::CaixaUtilizada()
+{
+    return "SELECT COUNT(*) AS QTDE FROM verto_pcp.producao_automatica "
+           "WHERE id_pre_etiqueta = :id_pre_etiqueta AND id_lote_entrada IS NOT NULL";
+}
+
+QString Comandos::PreEtiquetaCaixa()
+{
+    return "SELECT pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra, "
+           "       lp.codigo_empresa "
+           "  FROM verto_pcp.pre_etiqueta pe "
+           "  JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = pe.id_linha_producao "
+           " WHERE pe.id_pre_etiqueta = :id_pre_etiqueta";
+}
+
+QString Comandos::LinhaProducao()
+{
+    return "SELECT lp.id_linha_producao, lp.codigo_empresa, lp.descricao, "
+           "       lp.codigo_almoxarifado_producao, lp.fornecedor_esteira_automat, "
+           "       lp.utiliza_esteira_automatizada, lp.id_layout_pre_etq_produto, "
+           "       lp.id_layout_pre_etq_quantidade, lp.tipo_processo, lp.codigo_fabrica, "
+           "       lp.desativar_controle_pc_produz, lp.permite_selecionar_op, "
+           "       lp.lote_abate_etiqueta_op_destino, lp.informar_qtde_pecas, "
+           "       lp.possui_etapas_producao, lp.localiza_op_said_prod_codbarra, "
+           "       lp.identifica_produto_produzir, lp.permite_alt_dt_impres_sd_prd, "
+           "       lp.id_layout_etq_entrada_desossa, lp.id_layout_pre_etq_erro, "
+           "       lp.imprime_etiqueta_erro, lp.timeout_pesagem, lp.host_automatizacao, "
+           "       lp.port_automatizacao "
+           "  FROM verto_pcp.linha_producao lp "
+           "  JOIN verto_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa "
+           " WHERE lp.id_linha_producao = :id_linha_producao "
+           "   AND lp.ativa = 1 "
+           "   AND lp.utiliza_esteira_automatizada = 1 "
+           "   AND lp.codigo_empresa IN (SELECT ep.codigo_empresa FROM verto.empresas_permitidas ep "
+           "                              WHERE ep.usuario = TRIM({usuario})) "
+           "   AND EXISTS (SELECT 1 FROM verto_pcp.usuario_linha_producao ul "
+           "                WHERE ul.usuario = TRIM({usuario}))";
+}
+
+QString Comandos::Parametros()
+{
+    return "SELECT p.codigo_empresa, p.producao, p.reprocessamento, p.reclassificacao, "
+           "       p.hora_inicio_dia, SUBSTR(CAST({agora} AS varchar(19)), 12, 5) AS hora_transacao, "
+           "       p.informar_layout_reprocesso, p.tara_carretilha, p.tara_gancheira, "
+           "       p.utiliza_controle_producao, p.id_tabela_pcp, p.habilitado_ue, "
+           "       pne.imprime_empresa, pne.formato_numero_caixa, e.sif "
+           "  FROM verto_pcp.parametros p "
+           "  JOIN verto_pcp.parametro_numero_etiqueta pne ON pne.codigo_empresa = p.codigo_empresa "
+           "  JOIN verto_fis.empresa e ON e.codigo_empresa = p.codigo_empresa "
+           " WHERE p.codigo_empresa = :codigo_empresa";
+}
+
+// Remaining pieces = factor x heads that entered - (own output + group output + composition
+// output), rounded to 2 decimals. Heads: deboning weighings of the order's production orders on
+// deboning lines, and slaughter registrations of the item on slaughter lines whose cattle were
+// slaughtered on the order's day for its company, by the traceability model of the sales order's
+// destination (or, for an item without sales order, once per domestic destination).
+QString Comandos::ValidarEtiqueta()
+{
+    const QString registrosAbate =
+        "  FROM verto_pec.registro_abate ra "
+        "  JOIN verto_pec.carcaca_pesagem cp ON cp.id_carcaca_pesagem = ra.id_carcaca_pesagem "
+        "  JOIN verto_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate "
+        "  JOIN verto_pec.ordem_compra_gado ocg ON ocg.id_ordem_compra_gado = la.id_ordem_compra_gado "
+        "  JOIN verto_pcp.linha_producao lm ON lm.id_linha_producao = ra.id_linha_producao "
+        " WHERE ra.id_item_tabela_pcp = it.id_item_tabela_pcp "
+        "   AND lm.tipo_processo = 'M' "
+        "   AND ocg.data_abate = t.data_programacao "
+        "   AND ocg.codigo_empresa = t.codigo_empresa ";
+    return "SELECT ROUND("
+           "  it.fator_rastreabilidade_desossa * ("
+           "    (SELECT COUNT(*) FROM verto_pec.pesagem_desossa pd "
+           "       JOIN verto_pcp.ordem_producao op ON op.id_ordem_producao = pd.id_ordem_producao "
+           "       JOIN verto_pcp.linha_producao ld ON ld.id_linha_producao = op.id_linha_producao "
+           "      WHERE op.id_tabela_pcp = it.id_tabela_pcp AND ld.tipo_processo = 'D') "
+           "  + (SELECT COUNT(*) " + registrosAbate +
+           "       AND EXISTS (SELECT 1 FROM verto_ven.ordem_venda ov "
+           "                     JOIN verto_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate "
+           "                    WHERE ov.id_ordem_venda = COALESCE(t.id_ordem_venda, it.id_ordem_venda) "
+           "                      AND ((da.modelo_rastreabilidade = 'N' AND ra.resultado_classificacao IN ('EX', 'NR')) "
+           "                        OR (da.modelo_rastreabilidade IN ('S', 'B') AND ra.resultado_classificacao = 'EX')))) "
+           "  + CASE WHEN COALESCE(t.id_ordem_venda, it.id_ordem_venda) IS NULL "
+           "         THEN (SELECT COUNT(*) " + registrosAbate + ") "
+           "              * (SELECT COUNT(*) FROM verto_pec.destino_abate dm "
+           "                  WHERE dm.mercado_interno = 1 AND dm.tipo_destino = 'D') "
+           "         ELSE 0 END) "
+           "  - (SELECT COALESCE(SUM(le.quantidade), 0) FROM verto_pcp.lote_entrada le "
+           "      WHERE le.id_tabela_pcp = it.id_tabela_pcp "
+           "        AND le.sequencial_produto = p.sequencial_produto) "
+           "  - ROUND(it.fator_rastreabilidade_desossa * "
+           "      (SELECT COALESCE(SUM(CASE WHEN COALESCE(ig.fator_rastreabilidade_desossa, 1) = 0 "
+           "                                THEN le.quantidade "
+           "                                ELSE le.quantidade / COALESCE(ig.fator_rastreabilidade_desossa, 1) END), 0) "
+           "         FROM verto_pcp.lote_entrada le "
+           "         JOIN verto_pcp.item_tabela_pcp ig ON ig.id_item_tabela_pcp = le.id_item_tabela_pcp "
+           "         JOIN verto_ven.produto pg ON pg.sequencial_produto = le.sequencial_produto "
+           "        WHERE le.id_tabela_pcp = it.id_tabela_pcp AND ig.id_tabela_pcp = it.id_tabela_pcp "
+           "          AND pg.id_grupo = p.id_grupo AND pg.sequencial_produto <> p.sequencial_produto), 2) "
+           "  - COALESCE((SELECT SUM(le.quantidade) FROM verto_pcp.lote_entrada le "
+           "                JOIN verto_ven.produto pc ON pc.sequencial_produto = le.sequencial_produto "
+           "               WHERE le.id_tabela_pcp = it.id_tabela_pcp "
+           "                 AND pc.id_grupo IN (SELECT fcp.id_grupo FROM verto_pcp.familia_composicao_produto fcp "
+           "                                      WHERE fcp.sequencial_produto = p.sequencial_produto) "
+           "               GROUP BY le.sequencial_produto ORDER BY 1 DESC LIMIT 1), 0) "
+           "  - (SELECT COALESCE(SUM(le.quantidade), 0) FROM verto_pcp.lote_entrada le "
+           "      WHERE le.id_tabela_pcp = it.id_tabela_pcp "
+           "        AND le.sequencial_produto IN (SELECT fcp.sequencial_produto "
+           "                                         FROM verto_pcp.familia_composicao_produto fcp "
+           "                                        WHERE fcp.id_grupo = p.id_grupo)), 2) "
+           "       AS QUANTIDADE_PC_RESTANTE "
+           "  FROM verto_pcp.item_tabela_pcp it "
+           "  JOIN verto_pcp.tabela_pcp t ON t.id_tabela_pcp = it.id_tabela_pcp "
+           "  JOIN verto_ven.produto p ON p.codigo_produto = :CODIGO_PRODUTO "
+           " WHERE it.id_item_tabela_pcp = :ID_ITEM_TABELA_PCP";
+}
+
+QString Comandos::InsereLoteEntrada()
+{
+    return "INSERT INTO verto_pcp.lote_entrada ("
+           " id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,"
+           " especie_movimento, data_validade, quantidade, tipo_embalagem, tara_total, estorno,"
+           " segunda_via, reprocessamento, reimpressao, producao, liberado, codigo_almoxarifado,"
+           " tara_embalagem, tara_caixa, data_etiqueta, usuario_criacao, id_idioma, data_impressa,"
+           " sexo, origem, nome_terminal, id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote,"
+           " id_linha_producao, codigo_sif, utiliza_processo_producao, peso_recipiente, qtde_vara,"
+           " tara_total_vara, id_ordem_venda, data_abate, peso_padrao_real, id_processo"
+           ") VALUES ("
+           " :id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso,"
+           " :tipo_movimento, :especie_movimento, :data_validade, :quantidade, 1, :tara_total, 0,"
+           " 0, :reprocessamento, :reimpressao, 1, 0, :codigo_almoxarifado,"
+           " :tara_embalagem, :tara_caixa, {agora}, {usuario}, :id_idioma, :data_impressa,"
+           " :sexo, :origem, :nome_terminal, :id_tabela_pcp, :id_item_tabela_pcp, :id_parametro_lote,"
+           " :id_linha_producao, :codigo_sif, 0, 0, 0,"
+           " 0, :id_ordem_venda, :data_abate, :peso_padrao_real, :id_processo)";
+}
+
+QString Comandos::InsereProducaoAutomatica()
+{
+    return "INSERT INTO verto_pcp.producao_automatica ("
+           " id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"
+           " data_producao, string_plc, mensagem_erro, id_tabela_pcp, data_criacao, usuario_criacao"
+           ") VALUES ("
+           " :id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"
+           " :data_producao, :string_plc, :mensagem_erro, :id_tabela_pcp, {agora}, {usuario})";
+}

@@ -1,0 +1,183 @@
+// Production order choice of a box: which order and item of the line and production day the box
+// counts against, the product's details with that item, and the item's closing once its planned
+// quantity has been produced.
+#include "thread_leitura.h"
+
+#include "consultas_servidor.h"
+
+namespace {
+
+// IN-list key of the candidate orders.
+constexpr int ChaveOrdensCandidatas = 9;
+
+const QString ErroSemOrdem = QStringLiteral("ERROR_0006: Código sem ordem de produção");
+const QString ErroItemConcluido = QStringLiteral("ERROR_0016: Item já concluído!");
+
+// Binds the number of CAMPO, or Null when it is empty.
+void LigarNumero(TParametro& parametro, const TCampo& campo)
+{
+    if (campo.IsNull())
+        parametro.AsFloat(0).Clear();
+    else
+        parametro.AsFloat(campo.AsFloat());
+}
+
+} // namespace
+
+void TThreadLeitura::BuscaProduto(const QString& codigo)
+{
+    if (codigo.isEmpty() || codigo == "0")
+        return;
+    BuscaOrdemProducao(codigo);
+    Q_DetalhesProduto.Close();
+    const double ordem = OrdemEscolhida();
+    if (ordem == 0) {
+        Q_DetalhesProduto.ParamByName("ordem_producao").AsFloat(0);
+        vERRO = ErroSemOrdem;
+        return;
+    }
+    numero_op = QString::number(ordem, 'f', 0);
+    vERRO.clear();
+    AbrirDetalhesProduto(ordem, codigo);
+    if (!VerificarSituacaoItem())
+        return;
+    idioma_padrao = Q_DetalhesProduto.FieldByName("id_idioma").AsFloat();
+    FSequencialProduto = Q_DetalhesProduto.FieldByName("sequencial_produto").AsString();
+    if (!Q_DetalhesProduto.IsEmpty())
+        CalculaValoresProduto();
+    CalculaTara();
+    CalculaControlePecas();
+}
+
+void TThreadLeitura::BuscaOrdemProducao(const QString& codigo)
+{
+    if (Operacao == "RE")
+        return;
+    Q_OrdemProducaoDefault.Close();
+    Q_Prioridade_OP.Close();
+    AbrirOrdemProducaoDefault(codigo);
+    if (UsaOrdemPadrao()) {
+        generica = Q_OrdemProducaoDefault.FieldByName("generica").AsFloat();
+        PreencherOrdensCandidatas(Q_OrdemProducaoDefault);
+    } else {
+        AbrirPrioridadeOP();
+        if (!Q_Prioridade_OP.Eof() && !Q_Prioridade_OP.FieldByName("id_tabela_pcp").IsNull())
+            generica = Q_Prioridade_OP.FieldByName("generica").AsFloat();
+        else
+            BuscaOrdemPrioridade();
+        PreencherOrdensCandidatas(Q_Prioridade_OP);
+    }
+    AbrirOrdemProducao();
+    if (OrdemEscolhida() == 0)
+        vERRO = ErroSemOrdem;
+}
+
+void TThreadLeitura::BuscaOrdemPrioridade()
+{
+    Q_Prioridade_OP.Close();
+    Q_Prioridade_OP.ParamByName("codigo_produto").AsString(FCodigoProduto.trimmed());
+    Q_Prioridade_OP.Open();
+    Q_Prioridade_OP.First();
+    if (!Q_Prioridade_OP.Eof() && !Q_Prioridade_OP.FieldByName("id_tabela_pcp").IsNull())
+        generica = Q_Prioridade_OP.FieldByName("generica").AsFloat();
+}
+
+void TThreadLeitura::VerificaQuantidadeProduzida()
+{
+    TQuery& progresso = Q_DetalhesProduto.FieldByName("tipo_unidade_medida").AsString() == "U"
+                            ? Q_ProgressoItemUnidades
+                            : Q_ProgressoItemPeso;
+    progresso.Close();
+    LigarNumero(progresso.ParamByName("id_item_tabela_pcp"),
+                Q_DetalhesProduto.FieldByName("id_item_tabela_pcp"));
+    progresso.ParamByName("codigo_produto").AsString(FCodigoProduto);
+    progresso.Open();
+    // Without the item's progress there is nothing to measure the item against.
+    if (progresso.IsEmpty())
+        return;
+    if (progresso.FieldByName("quantidade_produzir").AsFloat()
+        > progresso.FieldByName("quantidade_produzida").AsFloat())
+        return;
+    LigarNumero(Q_FechaItem.ParamByName("id_item_tabela_pcp"),
+                Q_DetalhesProduto.FieldByName("id_item_tabela_pcp"));
+    LigarNumero(Q_FechaItem.ParamByName("sequencial_produto"),
+                Q_DetalhesProduto.FieldByName("sequencial_produto"));
+    Q_FechaItem.ExecSQL();
+}
+
+double TThreadLeitura::OrdemEscolhida() const
+{
+    if (!Q_OrdemProducao.Active() || Q_OrdemProducao.Eof())
+        return 0;
+    return Q_OrdemProducao.FieldByName("ID_TABELA_PCP").AsFloat();
+}
+
+void TThreadLeitura::AbrirOrdemProducaoDefault(const QString& codigo)
+{
+    const bool comProduto = !FCodigoProduto.isEmpty() && !codigo.isEmpty();
+    Q_OrdemProducaoDefault.ParamByName("codigo_empresa").AsFloat(Janela().LinhaSelecionada().codigoEmpresa);
+    Q_OrdemProducaoDefault.ParamByName("codigo_produto").AsString(comProduto ? codigo : QStringLiteral("0"));
+    Q_OrdemProducaoDefault.ParamByName("id_linha_producao").AsInteger(vLinhaProducao);
+    Q_OrdemProducaoDefault.ParamByName("id_processo").AsFloat(Janela().ProcessoAtual().idProcesso);
+    ReabrirParametros();
+    Q_OrdemProducaoDefault.ParamByName("data").AsDateTime(DiaProducao());
+    Q_OrdemProducaoDefault.Open();
+    Q_OrdemProducaoDefault.First();
+}
+
+bool TThreadLeitura::UsaOrdemPadrao() const
+{
+    return !Q_OrdemProducaoDefault.Eof() && !Q_OrdemProducaoDefault.FieldByName("id_tabela_pcp").IsNull()
+           && Operacao != "I";
+}
+
+void TThreadLeitura::AbrirPrioridadeOP()
+{
+    Q_Prioridade_OP.ParamByName("id_linha_producao").AsInteger(vLinhaProducao);
+    Q_Prioridade_OP.ParamByName("codigo_produto").AsString(FCodigoProduto);
+    Q_Prioridade_OP.ParamByName("id_processo").AsFloat(Janela().ProcessoAtual().idProcesso);
+    Q_Prioridade_OP.Open();
+    Q_Prioridade_OP.First();
+}
+
+void TThreadLeitura::PreencherOrdensCandidatas(TQuery& consulta)
+{
+    LimpaClausulaIn(FConexao, ChaveOrdensCandidatas);
+    for (consulta.First(); !consulta.Eof(); consulta.Next())
+        InsereClausulaIn(FConexao, ChaveOrdensCandidatas, consulta.FieldByName("id_tabela_pcp").AsFloat());
+    consulta.First();
+}
+
+void TThreadLeitura::AbrirOrdemProducao()
+{
+    Q_OrdemProducao.Close();
+    Q_OrdemProducao.ParamByName("codigo_produto").AsString(FCodigoProduto);
+    Q_OrdemProducao.ParamByName("id_linha_producao").AsInteger(vLinhaProducao);
+    Q_OrdemProducao.Open();
+    Q_OrdemProducao.First();
+}
+
+void TThreadLeitura::AbrirDetalhesProduto(double ordem, const QString& codigo)
+{
+    Q_DetalhesProduto.ParamByName("ordem_producao").AsFloat(ordem);
+    LigarNumero(Q_DetalhesProduto.ParamByName("id_item_tabela_pcp"),
+                Q_OrdemProducao.FieldByName("ID_ITEM_TABELA_PCP"));
+    Q_DetalhesProduto.ParamByName("codigo_produto").AsString(codigo);
+    Q_DetalhesProduto.ParamByName("origem").AsString(Origem);
+    Q_DetalhesProduto.Open();
+    Q_DetalhesProduto.First();
+}
+
+bool TThreadLeitura::VerificarSituacaoItem()
+{
+    Q_SituacaoItem.Close();
+    Q_SituacaoItem.ParamByName("id_item_tabela_pcp")
+        .AsInteger(Q_DetalhesProduto.FieldByName("id_item_tabela_pcp").AsInteger());
+    Q_SituacaoItem.Open();
+    if (Q_SituacaoItem.FieldByName("situacao").AsString() == "C") {
+        vERRO = ErroItemConcluido;
+        return false;
+    }
+    vIdProcesso = Q_SituacaoItem.FieldByName("id_processo").AsFloat();
+    return true;
+}

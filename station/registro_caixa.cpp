@@ -1,0 +1,362 @@
+// The registration of one box: the checks of the box string, pre-label, line, weight and pieces,
+// the production order, and the stock entry with its audit row, written together.
+#include "thread_leitura.h"
+
+#include "conexao.h"
+#include "consultas_servidor.h"
+#include "erro.h"
+#include "texto_numero.h"
+
+namespace {
+
+const QString ERRO_0001 = "ERROR_0001: Não leitura de pré-etiqueta na balança";
+const QString ERRO_0002 = "ERROR_0002: Não leitura de peso na balança";
+const QString ERRO_0004 = "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
+const QString ERRO_0005 = "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)";
+const QString ERRO_0008 = "ERROR_0008: Peso abaixo do permitido";
+const QString ERRO_0009 = "ERROR_0009: Peso acima do permitido";
+const QString ERRO_0010 = "ERROR_0010: Não leitura de quantidade de peças";
+const QString ERRO_0011 = "ERROR_0011: Quantidade de peças abaixo do permitido";
+const QString ERRO_0012 = "ERROR_0012: Quantidade de peças acima do permitido";
+const QString ERRO_0014 =
+    "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática";
+const QString ERRO_0015 =
+    "ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos";
+const QString ERRO_0017 =
+    "ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em "
+    "relação a matéria prima que entrou na produção!";
+const QString ERRO_0018 = "ERROR_0018: Coleta de amostra não realizada!";
+const QString MensagemCaixaGerada = "Gerado Lote Entrada";
+
+// A number as a bound value; Null when the text is not a number.
+QVariant NumeroOuNulo(const QString& texto)
+{
+    double valor = 0;
+    return LerNumero(texto, valor) ? QVariant(valor) : QVariant();
+}
+
+QVariant DataOuNulo(const QDateTime& data)
+{
+    return data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+QVariant PositivoOuNulo(double valor)
+{
+    return valor > 0 ? QVariant(valor) : QVariant();
+}
+
+// The piece count of the box; 0 when the field holds no number.
+double NumeroPecas(const QString& pecas)
+{
+    double valor = 0;
+    return LerNumero(pecas, valor) ? valor : 0;
+}
+
+} // namespace
+
+void TThreadLeitura::RegistrarCaixa()
+{
+    LerCaixa();
+    if (vERRO.isEmpty())
+        VerificarPreEtiqueta();
+    if (vERRO.isEmpty())
+        VerificarPesoEPecas();
+    if (vERRO.isEmpty())
+        EscolherOrdemProducao();
+    if (vERRO.isEmpty())
+        VerificarLimites();
+    if (vERRO.isEmpty())
+        GravarCaixa();
+}
+
+// Product code and pre-label id of the box string (positions 1-9 and 10-19).
+void TThreadLeitura::LerCaixa()
+{
+    const QString codigo = FRetorno.left(9).trimmed();
+    double valor = 0;
+    if (!codigo.isEmpty() && !LerNumero(codigo, valor))
+        throw EErro("Código de produto inválido na caixa: \"" + FRetorno.left(9) + "\"");
+    FCodigoProduto = codigo.isEmpty() ? QString() : TextoNumero(valor);
+    if (FCodigoProduto.isEmpty() || FCodigoProduto == "0") {
+        vERRO = ERRO_0001;
+        return;
+    }
+    FNumeroCaixa = FRetorno.mid(9, 10);
+    if (FNumeroCaixa.isEmpty() || FNumeroCaixa == "0000000000")
+        vERRO = ERRO_0001;
+}
+
+// The pre-label must be unused and exist, its line usable, and a sample it was chosen for
+// collected.
+void TThreadLeitura::VerificarPreEtiqueta()
+{
+    Q_CaixaUtilizada.ParamByName("id_pre_etiqueta").AsFloat(ConverterNumero(FNumeroCaixa, 0));
+    Q_CaixaUtilizada.Open();
+    if (Q_CaixaUtilizada.FieldByName("QTDE").AsInteger() > 0) {
+        vERRO = ERRO_0005;
+        return;
+    }
+    Monitoragem("Valida se existe a pré etiqueta e adiquire a linha de produção");
+    Monitoragem("FNumeroCaixa: " + FNumeroCaixa);
+    double id = 0;
+    if (!FNumeroCaixa.trimmed().isEmpty() && !LerNumero(FNumeroCaixa, id))
+        throw EErro("Pré-etiqueta inválida na caixa: \"" + FNumeroCaixa + "\"");
+    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
+    Q_PreEtiquetaCaixa.Open();
+    vLinhaProducao = 0;
+    vEmpresa = 0;
+    if (Q_PreEtiquetaCaixa.IsEmpty()) {
+        vERRO = ERRO_0004;
+        return;
+    }
+    vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
+    vEmpresa = Q_PreEtiquetaCaixa.FieldByName("codigo_empresa").AsFloat();
+    Monitoragem("vLinhaProducao: " + TextoNumero(vLinhaProducao));
+    Monitoragem("vEmpresa: " + TextoNumero(vEmpresa));
+    VerificarLinha();
+    if (Q_PreEtiquetaCaixa.FieldByName("amostra").AsString() == "S"
+        && Q_PreEtiquetaCaixa.FieldByName("data_coleta_amostra").IsNull())
+        vERRO = ERRO_0018;
+}
+
+void TThreadLeitura::VerificarLinha()
+{
+    Q_LinhaProducao.Close();
+    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(vLinhaProducao);
+    Q_LinhaProducao.Open();
+    if (Q_LinhaProducao.IsEmpty())
+        vERRO = ERRO_0014;
+    else
+        vImprimiEtiquetaErro =
+            static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+}
+
+// Weight (position 26 on, grams) and piece count (positions 23-24) of the box string.
+void TThreadLeitura::VerificarPesoEPecas()
+{
+    FTemperatura = FRetorno.mid(19, 1);
+    FTipoLinha = FRetorno.mid(20, 1);
+    FPeso = FRetorno.mid(25);
+    const qsizetype g = FPeso.indexOf('g');
+    if (g >= 0)
+        FPeso.remove(g, 1);
+    double gramas = 0;
+    Peso_Gravar = LerNumero(FPeso, gramas) ? gramas / 1000 : 0;
+    if (Peso_Gravar <= 0) {
+        vERRO = ERRO_0002;
+        return;
+    }
+    FPecas = FRetorno.mid(22, 2);
+    if (vEsteira == "Asuan" && (FPecas.trimmed().isEmpty() || FPecas == "00"))
+        vERRO = ERRO_0010;
+}
+
+// Process type and origin of the line, the order choice and the store of the box.
+void TThreadLeitura::EscolherOrdemProducao()
+{
+    Operacao = Q_LinhaProducao.FieldByName("tipo_processo").AsString();
+    v_origem = Operacao;
+    if (Operacao == "D")
+        Origem = "P";
+    else if (QStringList{"E", "M", "I", "T"}.contains(Operacao))
+        Origem = Operacao;
+
+    const double almoxarifadoProcesso = Janela().ProcessoAtual().codigoAlmoxarifado;
+    const TCampo almoxarifadoLinha = Q_LinhaProducao.FieldByName("codigo_almoxarifado_producao");
+    producao = reprocessa = reimpressao = false;
+    if (!utiliza_rendimento)
+        utiliza_rendimento = ValorConfiguracao(Conexao(), "utiliza_rendimento").toDouble();
+
+    Monitoragem("Inicio procedure BuscaProduto - CodigoProduto: " + FCodigoProduto);
+    BuscaProduto(FCodigoProduto);
+    Monitoragem("Fim procedure BuscaProduto - CodigoProduto: " + FCodigoProduto);
+
+    if (almoxarifadoProcesso > 0)
+        codigo_almoxarifado = almoxarifadoProcesso;
+    else if (!almoxarifadoLinha.IsNull())
+        codigo_almoxarifado = almoxarifadoLinha.AsFloat();
+    else
+        codigo_almoxarifado = Q_OrdemProducao.Active() && !Q_OrdemProducao.IsEmpty()
+                                  ? Q_OrdemProducao.FieldByName("codigo_almoxarifado").AsFloat()
+                                  : 0;
+}
+
+// Piece limits, net weight, weight rule and the pieces the raw material still allows.
+void TThreadLeitura::VerificarLimites()
+{
+    const double pecas = NumeroPecas(FPecas);
+    if (pecas < peca_minima) {
+        vERRO = ERRO_0011;
+        return;
+    }
+    if (pecas > peca_maxima) {
+        vERRO = ERRO_0012;
+        return;
+    }
+    Peso_Gravar -= p_tara;
+    if (Q_DetalhesProduto.FieldByName("permite_peso_padrao").AsInteger() == 1
+        && Q_DetalhesProduto.FieldByName("tipo_peso_padrao").AsString() == "V") {
+        const double pesoPadrao = Q_DetalhesProduto.FieldByName("peso_liquido").AsFloat();
+        vPesoPadraoReal = Peso_Gravar;
+        pesopadraoMinimo = pesoPadrao - Q_DetalhesProduto.FieldByName("variacao_peso_padrao_minimo").AsFloat();
+        pesopadraoMaximo = pesoPadrao + Q_DetalhesProduto.FieldByName("variacao_peso_padrao_maximo").AsFloat();
+        if (Peso_Gravar >= pesopadraoMinimo && Peso_Gravar <= pesopadraoMaximo)
+            Peso_Gravar = pesoPadrao;
+        else
+            vERRO = ERRO_0015;
+    } else if (Peso_Gravar < peso_minimo) {
+        vERRO = ERRO_0008;
+    } else if (Peso_Gravar > peso_maximo) {
+        vERRO = ERRO_0009;
+    }
+    if (!vERRO.isEmpty() || FCodigoProduto.trimmed().isEmpty() || !utilizaControlePC)
+        return;
+    Q_ValidarEtiqueta.ParamByName("ID_ITEM_TABELA_PCP")
+        .AsFloat(Q_DetalhesProduto.FieldByName("id_item_tabela_pcp").AsFloat());
+    Q_ValidarEtiqueta.ParamByName("CODIGO_PRODUTO").AsString(FCodigoProduto.trimmed());
+    Q_ValidarEtiqueta.Open();
+    if (pecas > Q_ValidarEtiqueta.FieldByName("QUANTIDADE_PC_RESTANTE").AsFloat())
+        vERRO = ERRO_0017;
+}
+
+// Lot step, stock entry, item closing and success audit row in one transaction; then the label.
+void TThreadLeitura::GravarCaixa()
+{
+    QString numeroCaixa;
+    TConexao::IniciarTransacao(Conexao());
+    try {
+        SepararLote();
+        if (vERRO.isEmpty())
+            numeroCaixa = GravarLoteEntradaEAuditoria();
+        if (vERRO == ERRO_0005) {
+            vIdLoteEntrada = 0;
+            TConexao::Desfazer(Conexao());
+        } else {
+            TConexao::Confirmar(Conexao());
+        }
+    } catch (...) {
+        vIdLoteEntrada = 0;
+        TConexao::Desfazer(Conexao());
+        throw;
+    }
+    if (numeroCaixa.isEmpty())
+        return;
+    Monitoragem("Entrando na Rotina Impressão");
+    RotinaImpressao(1, numeroCaixa);
+    Monitoragem("Saiu da Rotina Impressão");
+}
+
+// The box's stock entry and success audit row; the box number. A pre-label stored meanwhile by
+// another station refuses the box as used (ERROR_0005), with nothing of it to keep.
+QString TThreadLeitura::GravarLoteEntradaEAuditoria()
+{
+    vIdLoteEntrada = ProximoValorSequencia(Conexao(), "verto_pcp.sq_lote_entrada");
+    if (!Q_Parametros.Active())
+        ReabrirParametros();
+    v_especieMovimento = BuscaValor(Conexao(), "VERTO_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
+                                    "CODIGO_TIPO_MOVIMENTACAO",
+                                    Q_Parametros.FieldByName("producao").Value())
+                             .toString();
+    Monitoragem("Gerando Numero Caixa");
+    const QString numeroCaixa = GeraNumeroCaixa();
+    Monitoragem("Gerado Numero Caixa:" + numeroCaixa);
+    if (numeroCaixa.isEmpty())
+        throw EErro("Não foi possível gerar o número da caixa.");
+    Monitoragem("Gerando Lote Entrada");
+    InserirLoteEntrada(numeroCaixa);
+    Monitoragem("Lote Entrada Gerado");
+    if (vEsteira != "Asuan")
+        VerificaQuantidadeProduzida();
+    const double idAuditoria = ProximoValorSequencia(Conexao(), "verto_pcp.sq_producao_automatica");
+    Monitoragem("Gerando Producao Automatizada");
+    try {
+        InserirAuditoria(idAuditoria, vLinhaProducao, NumeroOuNulo(FNumeroCaixa), vIdLoteEntrada,
+                         DataOuNulo(data_producao), MensagemCaixaGerada, NumeroOuNulo(numero_op));
+    } catch (const EErroBanco& e) {
+        if (!e.ViolacaoUnicidade())
+            throw;
+        vERRO = ERRO_0005;
+        return {};
+    }
+    Monitoragem("Producao Automatizada Gerado");
+    return numeroCaixa;
+}
+
+void TThreadLeitura::InserirLoteEntrada(const QString& numeroCaixa)
+{
+    TQuery& q = Q_InsereLoteEntrada;
+    q.ParamByName("id_lote_entrada").AsFloat(vIdLoteEntrada);
+    q.ParamByName("numero_caixa").AsString(numeroCaixa);
+    q.ParamByName("data_producao").Value(DataOuNulo(data_producao));
+    q.ParamByName("sequencial_produto").Value(NumeroOuNulo(FSequencialProduto));
+    q.ParamByName("peso").AsFloat(Peso_Gravar);
+    q.ParamByName("tipo_movimento").Value(Q_Parametros.FieldByName("producao").Value());
+    q.ParamByName("especie_movimento").AsString(v_especieMovimento);
+    q.ParamByName("data_validade").Value(DataOuNulo(data_Validade));
+    q.ParamByName("quantidade").AsFloat(NumeroPecas(FPecas));
+    q.ParamByName("tara_total").AsFloat(p_tara);
+    q.ParamByName("reprocessamento").AsInteger(reprocessa ? 1 : 0);
+    q.ParamByName("reimpressao").AsInteger(reimpressao ? 1 : 0);
+    q.ParamByName("codigo_almoxarifado").AsFloat(codigo_almoxarifado);
+    q.ParamByName("tara_embalagem").AsFloat(tara_embalagem);
+    q.ParamByName("tara_caixa").AsFloat(peso_embalagem_externa);
+    q.ParamByName("id_idioma").AsFloat(idioma != 0 ? idioma : idioma_padrao);
+    q.ParamByName("data_impressa").Value(DataOuNulo(data_impressa));
+    q.ParamByName("sexo").Value(sexo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(sexo.toString()));
+    q.ParamByName("origem").AsString(Origem);
+    q.ParamByName("nome_terminal").AsString(Janela().NomeEstacao());
+    q.ParamByName("id_tabela_pcp").Value(Q_DetalhesProduto.ParamByName("ordem_producao").Valor());
+    q.ParamByName("id_item_tabela_pcp").Value(Q_DetalhesProduto.ParamByName("id_item_tabela_pcp").Valor());
+    q.ParamByName("id_parametro_lote").AsFloat(parametro_lote);
+    q.ParamByName("id_linha_producao").AsFloat(vLinhaProducao);
+    q.ParamByName("codigo_sif").Value(Q_Parametros.FieldByName("sif").Value());
+    const TCampo ordemVenda = Q_DetalhesProduto.FieldByName("id_ordem_venda");
+    q.ParamByName("id_ordem_venda").Value(ordemVenda.IsNull() ? QVariant() : QVariant(ordemVenda.AsFloat()));
+    q.ParamByName("data_abate").Value(DataOuNulo(data_abate));
+    q.ParamByName("peso_padrao_real").Value(vPesoPadraoReal != 0 ? QVariant(vPesoPadraoReal) : QVariant());
+    q.ParamByName("id_processo").Value(vIdProcesso != 0 ? QVariant(vIdProcesso) : QVariant());
+    q.ExecSQL();
+}
+
+void TThreadLeitura::InserirAuditoria(const QVariant& id, const QVariant& idLinha,
+                                      const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
+                                      const QVariant& dataProducao, const QString& mensagem,
+                                      const QVariant& idTabelaPcp)
+{
+    TQuery& q = Q_InsereProducao_Automatica;
+    q.ParamByName("id_producao_automatica").Value(id);
+    q.ParamByName("id_linha_producao").Value(idLinha);
+    q.ParamByName("id_pre_etiqueta").Value(idPreEtiqueta);
+    q.ParamByName("id_lote_entrada").Value(idLoteEntrada);
+    q.ParamByName("data_producao").Value(dataProducao);
+    q.ParamByName("string_plc").AsString(FRetorno);
+    q.ParamByName("mensagem_erro").AsString(mensagem);
+    q.ParamByName("id_tabela_pcp").Value(idTabelaPcp);
+    q.ExecSQL();
+}
+
+void TThreadLeitura::GravarAuditoriaErro()
+{
+    const QVariant preEtiqueta = FNumeroCaixa.isEmpty() || vERRO == ERRO_0004
+                                     ? QVariant()
+                                     : NumeroOuNulo(FNumeroCaixa);
+    InserirAuditoria(ProximoValorSequencia(Conexao(), "verto_pcp.sq_producao_automatica"),
+                     vLinhaProducao != 0 ? QVariant(vLinhaProducao) : QVariant(), preEtiqueta,
+                     PositivoOuNulo(vIdLoteEntrada), DataOuNulo(data_producao), vERRO,
+                     NumeroOuNulo(numero_op));
+}
+
+void TThreadLeitura::GravarAuditoriaExcecao()
+{
+    InserirAuditoria(ProximoValorSequencia(Conexao(), "verto_pcp.sq_producao_automatica"),
+                     vLinhaProducao, NumeroOuNulo(FNumeroCaixa), PositivoOuNulo(vIdLoteEntrada),
+                     DataOuNulo(data_producao), vERRO, NumeroOuNulo(numero_op));
+}
+
+void TThreadLeitura::SepararLote()
+{
+    Monitoragem("Inicio Processo se utiliza exportação EUA");
+    Monitoragem("Fim Processo se utiliza exportação EUA");
+}
+
+void TThreadLeitura::RotinaImpressao(int, const QString&) {}

@@ -1,0 +1,75 @@
+#include "thread_leitura.h"
+
+#include "comandos_estacao.h"
+#include "consultas_servidor.h"
+
+TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao)
+    : Q_CaixaUtilizada(conexao, Comandos::CaixaUtilizada()),
+      Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa()),
+      Q_LinhaProducao(conexao, Comandos::LinhaProducao()),
+      Q_Parametros(conexao, Comandos::Parametros()),
+      Q_ValidarEtiqueta(conexao, Comandos::ValidarEtiqueta()),
+      Q_InsereLoteEntrada(conexao, Comandos::InsereLoteEntrada()),
+      Q_InsereProducao_Automatica(conexao, Comandos::InsereProducaoAutomatica()),
+      Q_OrdemProducaoDefault(conexao, Comandos::OrdemProducaoDefault()),
+      Q_Prioridade_OP(conexao, Comandos::PrioridadeOP()),
+      Q_OrdemProducao(conexao, Comandos::OrdemProducao()),
+      Q_DetalhesProduto(conexao, Comandos::DetalhesProduto()),
+      Q_SituacaoItem(conexao, Comandos::SituacaoItem()),
+      Q_ProgressoItemUnidades(conexao, Comandos::ProgressoItemUnidades()),
+      Q_ProgressoItemPeso(conexao, Comandos::ProgressoItemPeso()),
+      Q_FechaItem(conexao, Comandos::FechaItem()),
+      Q_FabricaLinha(conexao, Comandos::FabricaLinha()),
+      Q_ParametroNumeroEtiqueta(conexao, Comandos::ParametroNumeroEtiqueta()),
+      Q_Tara(conexao, Comandos::Tara()),
+      Q_DestinoAbateOrdemVenda(conexao, Comandos::DestinoAbateOrdemVenda()),
+      Q_DestinoAbateMercadoInterno(conexao, Comandos::DestinoAbateMercadoInterno()),
+      Q_Layout_Ordem(conexao, Comandos::LayoutOrdem()),
+      Q_Layout(conexao, Comandos::Layout()),
+      FJanela(janela),
+      FConexao(conexao)
+{
+    vEsteira = janela.LinhaSelecionada().fornecedorEsteiraAutomat;
+    vImprimiEtiquetaErro = janela.LinhaSelecionada().imprimeEtiquetaErro;
+}
+
+void TThreadLeitura::ZeraVariaveisThread()
+{
+    vERRO.clear();
+    FCodigoProduto.clear();
+    FNumeroCaixa.clear();
+    FTemperatura.clear();
+    FTipoLinha.clear();
+    FPecas.clear();
+    FPeso.clear();
+    FPesoUN.clear();
+    FSequencialProduto.clear();
+    FRetorno.clear();
+    numero_op.clear();
+    layout_padrao = true;
+    data_producao = {};
+    data_Validade = {};
+    data_abate = {};
+    vIdLoteEntrada = 0;
+    vPesoPadraoReal = 0;
+    vIdProcesso = 0;
+}
+
+void TThreadLeitura::ReabrirParametros()
+{
+    Q_Parametros.Close();
+    Q_Parametros.ParamByName("codigo_empresa").AsFloat(FJanela.LinhaSelecionada().codigoEmpresa);
+    Q_Parametros.Open();
+}
+
+QDateTime TThreadLeitura::DiaProducao()
+{
+    const QDate hoje = DataServidor(FConexao).date();
+    if (!Q_Parametros.Active())
+        return hoje.startOfDay();
+    const QString inicioDia = Q_Parametros.FieldByName("hora_inicio_dia").AsString();
+    const QString horaTransacao = Q_Parametros.FieldByName("hora_transacao").AsString();
+    if (!inicioDia.isEmpty() && horaTransacao < inicioDia)
+        return hoje.addDays(-1).startOfDay();
+    return hoje.startOfDay();
+}

@@ -1,0 +1,72 @@
+// A small plant for the station's tests, on a throwaway database of the test run's backend: one
+// company, one automated line, one product with packaging and layout, one production order with
+// one item for today and unused pre-labels; plus a window stand-in and row helpers.
+#pragma once
+
+#include "banco_teste.h"
+#include "janela_estacao.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+// The station window as the registration sees it, with values a test sets.
+class TJanelaTeste : public TJanelaEstacao {
+public:
+    TLinhaSelecionada linha;
+    TProcessoAtual processo;
+    QString estacao = "ESTACAO01";
+    QStringList log;
+
+    TLinhaSelecionada LinhaSelecionada() const override { return linha; }
+    TProcessoAtual ProcessoAtual() const override { return processo; }
+    QString NomeEstacao() const override { return estacao; }
+    void Monitoragem(const QString& mensagem) override { log.append(mensagem); }
+};
+
+class TPlantaTeste {
+public:
+    static constexpr int Empresa = 10;
+    static constexpr int Linha = 1;
+    static constexpr int SequencialProduto = 100;
+    static constexpr int Ordem = 500;
+    static constexpr int Item = 600;
+    static constexpr int Layout = 70;
+    static constexpr int Embalagem = 5;
+    static constexpr int Material = 40;
+    static const QString CodigoProduto;    // "12345"
+    static const QString Conexao;          // the connection the tests work on
+
+    // Creates the database and the plant; the connection Conexao is open on it.
+    TPlantaTeste();
+
+    TBancoTeste& Banco() { return *FBanco; }
+    // The window of the plant's line, with no process row.
+    void PrepararJanela(TJanelaTeste& janela) const;
+    // Today at 00:00:00 by the server's clock.
+    QDateTime Hoje() const { return FHoje; }
+    // The connected user as the database reports it.
+    QString Usuario() const { return FUsuario; }
+
+    // Inserts one row; values as given (QDateTime for dates, invalid QVariant for null).
+    void Inserir(const QString& tabela, const QVariantMap& valores);
+    // Sets the columns of VALORES on the rows that match CONDICAO (SQL, may be empty).
+    void Atualizar(const QString& tabela, const QVariantMap& valores, const QString& condicao);
+    void Apagar(const QString& tabela, const QString& condicao);
+    int Contar(const QString& tabela, const QString& condicao = {});
+    // The first row of SQL as column name (lower case) -> value; empty when no row.
+    QVariantMap Consultar(const QString& sql);
+    // Every row of SQL.
+    QList<QVariantMap> ConsultarTodas(const QString& sql);
+
+private:
+    void CriarPlanta();
+
+    std::unique_ptr<TBancoTeste> FBanco;
+    QDateTime FHoje;
+    QString FUsuario;
+};
+
+// A box string of the plant: product code, pre-label, pieces and gross weight in grams.
+QString StringCaixa(const QString& codigoProduto, qint64 preEtiqueta, int pecas, const QString& gramas);

@@ -1,0 +1,338 @@
+// Whole boxes through the registration on a real database: every refusal with its error text and
+// audit row, the stored box column by column, and that a box is stored all or nothing, once.
+#include "conexao.h"
+#include "erro.h"
+#include "planta_teste.h"
+#include "query.h"
+#include "thread_leitura.h"
+
+#include <QRegularExpression>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <atomic>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+const QString Ok = "Gerado Lote Entrada";
+
+// Runs one box as the reading cycle does: registration, then the audit row of a refusal or of an
+// unexpected error. Returns the error text of the box (empty when stored).
+QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa)
+{
+    t.ZeraVariaveisThread();
+    t.FRetorno = caixa;
+    try {
+        t.RegistrarCaixa();
+        if (!t.vERRO.isEmpty())
+            t.GravarAuditoriaErro();
+        return t.vERRO;
+    } catch (const EErro&) {
+        t.GravarAuditoriaExcecao();
+        return "excecao";
+    }
+}
+
+// A window whose log line before the order choice waits until every station has reached it, so
+// that all of them have passed the used-box check before any stores the box.
+class TJanelaSincronizada : public TJanelaTeste {
+public:
+    TJanelaSincronizada(std::atomic<int>& chegadas, int estacoes)
+        : FChegadas(chegadas), FEstacoes(estacoes) {}
+
+    void Monitoragem(const QString& mensagem) override
+    {
+        TJanelaTeste::Monitoragem(mensagem);
+        if (!mensagem.startsWith("Inicio procedure BuscaProduto"))
+            return;
+        ++FChegadas;
+        const QDeadlineTimer limite(20000);
+        while (FChegadas < FEstacoes && !limite.hasExpired())
+            QThread::msleep(1);
+    }
+
+private:
+    std::atomic<int>& FChegadas;
+    int FEstacoes;
+};
+
+} // namespace
+
+class TTesteRegistroCaixa : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TPlantaTeste> FPlanta;
+    TJanelaTeste FJanela;
+
+    bool PostgreSQL() const { return FPlanta->Banco().Driver() == TDriverBanco::PostgreSQL; }
+
+    QVariantMap Auditoria(const QString& caixa)
+    {
+        return FPlanta->Consultar("SELECT * FROM verto_pcp.producao_automatica WHERE string_plc = '"
+                                  + caixa + "' ORDER BY id_producao_automatica DESC");
+    }
+
+private slots:
+    void init()
+    {
+        FPlanta = std::make_unique<TPlantaTeste>();
+        FJanela = TJanelaTeste();
+        FPlanta->PrepararJanela(FJanela);
+    }
+
+    void cleanup() { FPlanta.reset(); }
+
+    void CaixaGravada_colunaPorColuna()
+    {
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        const QString caixa = StringCaixa("12345", 1001, 2, "20500");
+        QCOMPARE(ProcessarCaixa(t, caixa), QString());
+
+        const QVariantMap le = FPlanta->Consultar("SELECT * FROM verto_pcp.lote_entrada");
+        const QDateTime hoje = FPlanta->Hoje();
+        QVERIFY(QRegularExpression("^\\d{8}$").match(le["numero_caixa"].toString()).hasMatch());
+        const QList<std::pair<const char*, QVariant>> esperado{
+            {"data_producao", hoje}, {"sequencial_produto", 100}, {"peso", 20.0},
+            {"tipo_movimento", 11}, {"especie_movimento", "PRD"}, {"data_validade", hoje.addDays(30)},
+            {"quantidade", 2}, {"tipo_embalagem", 1}, {"tara_total", 0.5}, {"estorno", 0},
+            {"segunda_via", 0}, {"reprocessamento", 0}, {"reimpressao", 0}, {"producao", 1},
+            {"liberado", 0}, {"codigo_almoxarifado", 3}, {"tara_embalagem", 0.0}, {"tara_caixa", 0.5},
+            {"usuario_criacao", FPlanta->Usuario()}, {"id_idioma", 14}, {"data_impressa", hoje},
+            {"origem", "P"}, {"nome_terminal", "ESTACAO01"}, {"id_tabela_pcp", 500},
+            {"id_item_tabela_pcp", 600}, {"id_parametro_lote", 0}, {"id_linha_producao", 1},
+            {"codigo_sif", "4321"}, {"utiliza_processo_producao", 0}, {"peso_recipiente", 0},
+            {"qtde_vara", 0}, {"tara_total_vara", 0}};
+        for (const auto& [coluna, valor] : esperado) {
+            const QVariant lido = le[coluna];
+            const bool igual = valor.typeId() == QMetaType::QDateTime
+                                   ? TCampo(coluna, lido).AsDateTime() == valor.toDateTime()
+                               : valor.typeId() == QMetaType::QString ? lido.toString() == valor.toString()
+                                                                       : qFuzzyCompare(1 + lido.toDouble(), 1 + valor.toDouble());
+            QVERIFY2(igual, qPrintable(QString("%1: %2 em vez de %3").arg(coluna, lido.toString(), valor.toString())));
+        }
+        for (const char* nula : {"sexo", "id_ordem_venda", "peso_padrao_real", "id_processo"})
+            QVERIFY2(le[nula].isNull(), nula);
+        const QDateTime agora = QDateTime::currentDateTime();
+        QVERIFY(qAbs(TCampo("", le["data_etiqueta"]).AsDateTime().secsTo(agora)) < 600);
+        QVERIFY(qAbs(TCampo("", le["data_abate"]).AsDateTime().secsTo(agora)) < 600);
+
+        const QVariantMap pa = Auditoria(caixa);
+        QCOMPARE(pa["id_linha_producao"].toInt(), 1);
+        QCOMPARE(pa["id_pre_etiqueta"].toLongLong(), 1001);
+        QCOMPARE(pa["id_lote_entrada"].toLongLong(), le["id_lote_entrada"].toLongLong());
+        QCOMPARE(TCampo("", pa["data_producao"]).AsDateTime(), hoje);
+        QCOMPARE(pa["mensagem_erro"].toString(), Ok);
+        QCOMPARE(pa["id_tabela_pcp"].toInt(), 500);
+        QCOMPARE(pa["origem_automatica"].toInt(), 1);
+        QCOMPARE(pa["usuario_criacao"].toString(), FPlanta->Usuario());
+        QVERIFY(FJanela.log.contains("Gerado Numero Caixa:" + le["numero_caixa"].toString()));
+        QVERIFY(FJanela.log.contains("Producao Automatizada Gerado"));
+    }
+
+    void CaixaRecusada_data()
+    {
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<QVariant>("preEtiquetaAuditada");
+
+        const QVariant nulo;
+        QTest::newRow("0001 produto zerado") << StringCaixa("0", 1001, 2, "20500") << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << nulo;
+        QTest::newRow("0001 pré-etiqueta zerada") << StringCaixa("12345", 0, 2, "20500") << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << QVariant(0);
+        QTest::newRow("0002 peso zero") << StringCaixa("12345", 1001, 2, "0") << "" << "ERROR_0002: Não leitura de peso na balança" << QVariant(1001);
+        QTest::newRow("0002 peso não numérico") << StringCaixa("12345", 1001, 2, "2O5") << "" << "ERROR_0002: Não leitura de peso na balança" << QVariant(1001);
+        QTest::newRow("0004 pré-etiqueta inexistente") << StringCaixa("12345", 9999, 2, "20500") << "" << "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)" << nulo;
+        QTest::newRow("0005 caixa já utilizada") << StringCaixa("12345", 1001, 2, "20500") << "usada" << "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)" << QVariant(1001);
+        QTest::newRow("0006 sem ordem") << StringCaixa("777", 1001, 2, "20500") << "sem_ordem" << "ERROR_0006: Código sem ordem de produção" << QVariant(1001);
+        QTest::newRow("0008 peso baixo") << StringCaixa("12345", 1001, 2, "5000") << "" << "ERROR_0008: Peso abaixo do permitido" << QVariant(1001);
+        QTest::newRow("0009 peso alto") << StringCaixa("12345", 1001, 2, "40000") << "" << "ERROR_0009: Peso acima do permitido" << QVariant(1001);
+        QTest::newRow("0010 sem peças (Asuan)") << StringCaixa("12345", 1001, 0, "20500") << "asuan" << "ERROR_0010: Não leitura de quantidade de peças" << QVariant(1001);
+        QTest::newRow("0011 peças abaixo") << StringCaixa("12345", 1001, 2, "20500") << "minimo" << "ERROR_0011: Quantidade de peças abaixo do permitido" << QVariant(1001);
+        QTest::newRow("0012 peças acima") << StringCaixa("12345", 1001, 2, "20500") << "maximo" << "ERROR_0012: Quantidade de peças acima do permitido" << QVariant(1001);
+        QTest::newRow("0014 linha inativa") << StringCaixa("12345", 1001, 2, "20500") << "inativa" << "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática" << QVariant(1001);
+        QTest::newRow("0015 peso padrão") << StringCaixa("12345", 1001, 2, "10810") << "padrao" << "ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos" << QVariant(1001);
+        QTest::newRow("0017 peças além da matéria-prima") << StringCaixa("12345", 1001, 2, "20500") << "rastreio" << "ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!" << QVariant(1001);
+        QTest::newRow("0018 amostra não coletada") << StringCaixa("12345", 1001, 2, "20500") << "amostra" << "ERROR_0018: Coleta de amostra não realizada!" << QVariant(1001);
+        QTest::newRow("0018 vence a linha inativa") << StringCaixa("12345", 1001, 2, "20500") << "amostra,inativa" << "ERROR_0018: Coleta de amostra não realizada!" << QVariant(1001);
+    }
+
+    void CaixaRecusada()
+    {
+        QFETCH(QString, caixa);
+        QFETCH(QString, preparo);
+        QFETCH(QString, erro);
+        QFETCH(QVariant, preEtiquetaAuditada);
+        Preparar(preparo.split(',', Qt::SkipEmptyParts));
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        QCOMPARE(ProcessarCaixa(t, caixa), erro);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
+        const QVariantMap pa = Auditoria(caixa);
+        QCOMPARE(pa["mensagem_erro"].toString(), erro);
+        QCOMPARE(pa["id_pre_etiqueta"].isNull(), preEtiquetaAuditada.isNull());
+        if (!preEtiquetaAuditada.isNull())
+            QCOMPARE(pa["id_pre_etiqueta"].toLongLong(), preEtiquetaAuditada.toLongLong());
+        QVERIFY(pa["id_lote_entrada"].isNull());
+        QCOMPARE(pa["origem_automatica"].toInt(), 1);
+    }
+
+    void PesoPadrao_gravaOPesoDoProduto()
+    {
+        Preparar({"padrao"});
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "10000")), QString());
+        const QVariantMap le = FPlanta->Consultar("SELECT peso, peso_padrao_real FROM verto_pcp.lote_entrada");
+        QCOMPARE(le["peso"].toDouble(), 10.0);
+        QCOMPARE(le["peso_padrao_real"].toDouble(), 9.5);
+    }
+
+    void RastreioComMateriaPrima_aceitaAsPecas()
+    {
+        Preparar({"rastreio"});
+        FPlanta->Inserir("verto_pcp.ordem_producao", {{"id_ordem_producao", 1}, {"id_tabela_pcp", 500}, {"id_linha_producao", 1}});
+        for (int i = 1; i <= 3; ++i)
+            FPlanta->Inserir("verto_pec.pesagem_desossa", {{"id_pesagem_desossa", i}, {"id_ordem_producao", 1}, {"sequencial_produto", 100}});
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "20500")), QString());
+        QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1002, 2, "20500")),
+                 QString("ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!"));
+    }
+
+    // A reprocessing line makes no order search: it keeps the order of the box before, whose
+    // item that box concluded.
+    void ItemConcluidoPelaCaixaAnterior_0016()
+    {
+        FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"quantidade_produzir", 1}}, "id_item_tabela_pcp = 600");
+        FPlanta->Inserir("verto_pcp.linha_producao",
+                         {{"id_linha_producao", 2}, {"codigo_empresa", 10}, {"descricao", "REPROCESSO"},
+                          {"ativa", 1}, {"utiliza_esteira_automatizada", 1}, {"tipo_processo", "RE"},
+                          {"imprime_etiqueta_erro", 0}});
+        FPlanta->Inserir("verto_pcp.pre_etiqueta", {{"id_pre_etiqueta", 2001}, {"id_linha_producao", 2}, {"amostra", "N"}});
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "20500")), QString());
+        QCOMPARE(FPlanta->Consultar("SELECT situacao FROM verto_pcp.item_tabela_pcp")["situacao"].toString(), QString("C"));
+        const QString caixa = StringCaixa("12345", 2001, 2, "20500");
+        QCOMPARE(ProcessarCaixa(t, caixa), QString("ERROR_0016: Item já concluído!"));
+        QCOMPARE(Auditoria(caixa)["id_linha_producao"].toInt(), 2);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+    }
+
+    void ProdutoNaoNumerico_terminaComLinhaDeExcecao()
+    {
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        const QString caixa = "ABCDEFGHI" + QString("0000001001R1002%20500g");
+        QCOMPARE(ProcessarCaixa(t, caixa), QString("excecao"));
+        const QVariantMap pa = Auditoria(caixa);
+        QCOMPARE(pa["mensagem_erro"].toString(), QString());
+        QVERIFY(pa["id_lote_entrada"].isNull());
+    }
+
+    void FalhaDepoisDoLoteEntrada_naoDeixaNadaDaCaixa()
+    {
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        CriarFalhaNaAuditoria();
+        const QString caixa = StringCaixa("12345", 1003, 2, "20500");
+        QCOMPARE(ProcessarCaixa(t, caixa), QString("excecao"));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
+        QVERIFY(Auditoria(caixa)["id_lote_entrada"].isNull());
+        RemoverFalhaNaAuditoria();
+        QCOMPARE(ProcessarCaixa(t, caixa), QString());
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+    }
+
+    void MesmaCaixaEmDuasEstacoes_gravaUmaSo()
+    {
+        std::atomic<int> chegadas = 0;
+        QStringList resultados;
+        QMutex trava;
+        QList<QThread*> estacoes;
+        for (int i = 0; i < 2; ++i) {
+            estacoes.append(QThread::create([&, i] {
+                const QString conexao = QString("estacao_%1").arg(i);
+                TConexao::Clonar(TPlantaTeste::Conexao, conexao);
+                {
+                    TJanelaSincronizada janela(chegadas, 2);
+                    FPlanta->PrepararJanela(janela);
+                    TThreadLeitura t(janela, conexao);
+                    const QString r = ProcessarCaixa(t, StringCaixa("12345", 1004, 2, "20500"));
+                    QMutexLocker l(&trava);
+                    resultados.append(r);
+                }
+                TConexao::Fechar(conexao);
+            }));
+        }
+        for (QThread* e : estacoes)
+            e->start();
+        for (QThread* e : estacoes) {
+            QVERIFY(e->wait(60000));
+            delete e;
+        }
+        resultados.sort();
+        QCOMPARE(resultados, QStringList({QString(), "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"}));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica", "id_lote_entrada IS NOT NULL"), 1);
+    }
+
+private:
+    void Preparar(const QStringList& preparos)
+    {
+        for (const QString& p : preparos) {
+            if (p == "usada")
+                FPlanta->Inserir("verto_pcp.producao_automatica", {{"id_producao_automatica", 900}, {"id_pre_etiqueta", 1001}, {"id_lote_entrada", 77}, {"mensagem_erro", Ok}});
+            else if (p == "sem_ordem")
+                FPlanta->Inserir("verto_ven.produto", {{"sequencial_produto", 101}, {"codigo_produto", "777"}, {"descricao", "SEM OP"}, {"id_linha", 2}, {"id_material", 40}, {"peso_bruto", 20}});
+            else if (p == "asuan")
+                FJanela.linha.fornecedorEsteiraAutomat = "Asuan";
+            else if (p == "minimo")
+                FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"qtd_minima_pecas", 5}}, "id_item_tabela_pcp = 600");
+            else if (p == "maximo")
+                FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"qtd_maxima_pecas", 1}}, "id_item_tabela_pcp = 600");
+            else if (p == "inativa")
+                FPlanta->Atualizar("verto_pcp.linha_producao", {{"ativa", 0}}, "id_linha_producao = 1");
+            else if (p == "padrao")
+                FPlanta->Atualizar("verto_ven.produto", {{"permite_peso_padrao", 1}, {"tipo_peso_padrao", "V"}, {"peso_liquido", 10}, {"variacao_peso_padrao_minimo", 0.5}, {"variacao_peso_padrao_maximo", 0.3}}, "sequencial_produto = 100");
+            else if (p == "rastreio")
+                PrepararRastreio();
+            else if (p == "amostra")
+                FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"amostra", "S"}}, "id_pre_etiqueta = 1001");
+        }
+    }
+
+    // The order's pieces are traced: a sales order whose destination controls pieces.
+    void PrepararRastreio()
+    {
+        FPlanta->Inserir("verto_pec.destino_abate", {{"id_destino_abate", 1}, {"descricao", "UE"}, {"utiliza_controle_peca", 1}, {"modelo_rastreabilidade", "N"}});
+        FPlanta->Inserir("verto_ven.ordem_venda", {{"id_ordem_venda", 1}, {"codigo_empresa", 10}, {"id_destino_abate", 1}});
+        FPlanta->Atualizar("verto_pcp.tabela_pcp", {{"id_ordem_venda", 1}}, "id_tabela_pcp = 500");
+        FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"fator_rastreabilidade_desossa", 1}}, "id_item_tabela_pcp = 600");
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"desativar_controle_pc_produz", 0}}, "id_linha_producao = 1");
+    }
+
+    void CriarFalhaNaAuditoria()
+    {
+        QSqlDatabase banco = TConexao::Banco(TPlantaTeste::Conexao);
+        if (PostgreSQL())
+            TConexao::Dialeto(TPlantaTeste::Conexao)->ExecutarScript(banco,
+                "CREATE FUNCTION verto_pcp.falha_teste() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                "BEGIN RAISE EXCEPTION 'falha injetada'; END $$; "
+                "CREATE TRIGGER tg_falha_teste BEFORE INSERT ON verto_pcp.producao_automatica FOR EACH ROW "
+                "WHEN (NEW.mensagem_erro = 'Gerado Lote Entrada') EXECUTE FUNCTION verto_pcp.falha_teste();");
+        else
+            TConexao::Dialeto(TPlantaTeste::Conexao)->ExecutarScript(banco,
+                "CREATE TRIGGER verto_pcp.tg_falha_teste BEFORE INSERT ON producao_automatica "
+                "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'falha injetada'); END;");
+    }
+
+    void RemoverFalhaNaAuditoria()
+    {
+        QSqlDatabase banco = TConexao::Banco(TPlantaTeste::Conexao);
+        TConexao::Dialeto(TPlantaTeste::Conexao)->ExecutarScript(banco,
+            PostgreSQL() ? "DROP TRIGGER tg_falha_teste ON verto_pcp.producao_automatica"
+                         : "DROP TRIGGER verto_pcp.tg_falha_teste");
+    }
+};
+
+QTEST_MAIN(TTesteRegistroCaixa)
+#include "teste_registro_caixa.moc"
