@@ -202,9 +202,7 @@ TQuery::~TQuery() = default;
 
 void TQuery::SetSQL(const QString& sql)
 {
-    Close();
-    FQuery.reset();
-    FPreparada = false;
+    Desconectar();
     FSQL = sql;
     FOrdemParametros.clear();
     FParametros.clear();
@@ -305,6 +303,13 @@ void TQuery::Close()
     FColunas.clear();
     FLinhas.clear();
     FLinha = 0;
+}
+
+void TQuery::Desconectar()
+{
+    Close();
+    FQuery.reset();
+    FPreparada = false;
 }
 
 void TQuery::Next()

@@ -78,6 +78,9 @@ public:
     void Open();
     int ExecSQL();                // rows affected
     void Close();
+    // Drops the prepared statement, so that the connection can be closed; the next Open or
+    // ExecSQL prepares it again.
+    void Desconectar();
     bool Active() const { return FAtiva; }
 
     bool IsEmpty() const { return FLinhas.isEmpty(); }

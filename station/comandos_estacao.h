@@ -12,6 +12,9 @@ QString CaixaUtilizada();
 // :id_pre_etiqueta -> id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra,
 // codigo_empresa (of the pre-label's line).
 QString PreEtiquetaCaixa();
+// :id_alfa -> id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra of the pre-label
+// with that alphanumeric code.
+QString PreEtiquetaAlfa();
 // :id_linha_producao -> the line when active, automated, of a permitted company and the
 // connected user is linked to a line: id_linha_producao, codigo_empresa, descricao,
 // codigo_almoxarifado_producao, fornecedor_esteira_automat, utiliza_esteira_automatizada,
@@ -80,5 +83,29 @@ QString DestinoAbateMercadoInterno();
 QString LayoutOrdem();
 // :CODIGO_PRODUTO -> ID_LAYOUT_EXP, ID_IDIOMA, ATIVO of the product's material.
 QString Layout();
+
+// --- station window --------------------------------------------------------------------------
+// -> the fixed row "TODAS" (id 0) and the connected user's active automated lines of permitted
+// companies, by description: id_linha_producao, codigo_empresa, descricao,
+// codigo_almoxarifado_producao, fornecedor_esteira_automat, utiliza_esteira_automatizada,
+// id_layout_pre_etq_produto, layout_pre_etq_quantidade, tipo_processo, codigo_fabrica,
+// desativar_controle_pc_produz, permite_selecionar_op, lote_abate_etiqueta_op_destino,
+// informar_qtde_pecas, possui_etapas_producao, localiza_op_said_prod_codbarra,
+// identifica_produto_produzir, permite_alt_dt_impres_sd_prd, id_layout_etq_entrada_desossa,
+// id_layout_pre_etq_erro, imprime_etiqueta_erro, timeout_pesagem, host_automatizacao,
+// port_automatizacao.
+QString Empresa();
+// -> the user's Aplipack lines: id_linha_producao, codigo_empresa, descricao, timeout_pesagem,
+// host_automatizacao, port_automatizacao.
+QString ValidaTodasLinhasAplipack();
+// :ID_LINHA_PRODUCAO -> the line's processes weighed manually at the output, by sequence.
+QString Processo();
+// :NOME_ESTACAO, :CODIGO_EMPRESA -> the workstation scale parameters.
+QString ParametrosProducao();
+// :data_criacao (the day at 00:00), :data_seguinte (the next day), :id_linha_producao (0: all)
+// -> the day's audit rows, newest first: id_producao_automatica, id_pre_etiqueta (text),
+// id_linha_producao, data_criacao, mensagem, data_etiqueta, op, numero_caixa, tara, peso,
+// peso_liquido, codigo_produto, descproduto, qtd_pecas.
+QString MainTable();
 
 } // namespace Comandos

@@ -15,6 +15,12 @@ QString Comandos::PreEtiquetaCaixa()
            " WHERE pe.id_pre_etiqueta = :id_pre_etiqueta";
 }
 
+QString Comandos::PreEtiquetaAlfa()
+{
+    return "SELECT id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra "
+           "  FROM verto_pcp.pre_etiqueta WHERE id_alfa = :id_alfa";
+}
+
 QString Comandos::LinhaProducao()
 {
     return "SELECT lp.id_linha_producao, lp.codigo_empresa, lp.descricao, "

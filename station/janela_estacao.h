@@ -1,9 +1,15 @@
-// What the reading thread reads from the station window while it registers a box: the current
-// row of the line list, the current row of the process list and the workstation name; and where
-// its monitoring-log lines go.
+// What the reading thread uses of the station window: the current rows of the line and process
+// lists, the workstation name, the hand-over slots, the restart option, and where its status
+// texts, monitoring-log lines and grid refreshes go. The thread calls these from its own thread:
+// a window hands status, log and refresh over to its own thread in the order they come, without
+// making the caller wait.
 #pragma once
 
+#include "slot_entrega.h"
+
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // The current row of the window's line list.
 struct TLinhaSelecionada {
@@ -22,12 +28,42 @@ struct TProcessoAtual {
     double possuiProcessoIrmao = 0;
 };
 
+// Host and port of an automation link.
+struct TEnderecoAutomatizacao {
+    QString host;
+    int porta = 0;
+};
+
 class TJanelaEstacao {
 public:
     virtual ~TJanelaEstacao() = default;
     virtual TLinhaSelecionada LinhaSelecionada() const = 0;
     virtual TProcessoAtual ProcessoAtual() const = 0;
     virtual QString NomeEstacao() const = 0;
-    // One line of the monitoring log.
+    // One line of the monitoring log (kept only while "Monitorar" is checked).
     virtual void Monitoragem(const QString& mensagem) = 0;
+    virtual void LimparMonitoramento() {}
+    // The log's lines as they stand (any thread).
+    virtual QStringList LinhasMonitoramento() const { return {}; }
+
+    // The window's own database connection (the reading thread clones it).
+    virtual QString ConexaoJanela() const { return {}; }
+    virtual TSlotsEstacao& Slots() { return FSlots; }
+    // The current row of the window's list of the user's Aplipack lines, when there is one.
+    virtual std::optional<TEnderecoAutomatizacao> LinhaAplipack() const { return std::nullopt; }
+    // The status box's text.
+    virtual void DefinirStatus(const QString&) {}
+    // The grid refresh (the window's refresh button).
+    virtual void ExecutaBotaoAtualizar() {}
+    // State of the option "Reiniciar Processo Automaticamente".
+    virtual bool OpcaoReiniciarMarcada() const { return false; }
+    // The window's vErroThread and vReiniciaThread, written by the thread when it ends on an error.
+    virtual void DefinirFimThread(bool erro, bool reiniciar) { FErroThread = erro; FReiniciaThread = reiniciar; }
+    bool ErroThread() const { return FErroThread; }
+    bool ReiniciaThread() const { return FReiniciaThread; }
+
+private:
+    TSlotsEstacao FSlots;
+    bool FErroThread = false;
+    bool FReiniciaThread = false;
 };

@@ -54,7 +54,7 @@ double NumeroPecas(const QString& pecas)
 
 } // namespace
 
-void TThreadLeitura::RegistrarCaixa()
+bool TThreadLeitura::RegistrarCaixa()
 {
     LerCaixa();
     if (vERRO.isEmpty())
@@ -65,8 +65,7 @@ void TThreadLeitura::RegistrarCaixa()
         EscolherOrdemProducao();
     if (vERRO.isEmpty())
         VerificarLimites();
-    if (vERRO.isEmpty())
-        GravarCaixa();
+    return vERRO.isEmpty() && GravarCaixa();
 }
 
 // Product code and pre-label id of the box string (positions 1-9 and 10-19).
@@ -220,7 +219,8 @@ void TThreadLeitura::VerificarLimites()
 }
 
 // Lot step, stock entry, item closing and success audit row in one transaction; then the label.
-void TThreadLeitura::GravarCaixa()
+// True when the box was stored.
+bool TThreadLeitura::GravarCaixa()
 {
     QString numeroCaixa;
     TConexao::IniciarTransacao(Conexao());
@@ -240,10 +240,11 @@ void TThreadLeitura::GravarCaixa()
         throw;
     }
     if (numeroCaixa.isEmpty())
-        return;
+        return false;
     Monitoragem("Entrando na Rotina Impressão");
     RotinaImpressao(1, numeroCaixa);
     Monitoragem("Saiu da Rotina Impressão");
+    return true;
 }
 
 // The box's stock entry and success audit row; the box number. A pre-label stored meanwhile by

@@ -2,8 +2,10 @@
 
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
+#include "link_automatizacao.h"
 
-TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao)
+TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
+                               const QString& origem)
     : Q_CaixaUtilizada(conexao, Comandos::CaixaUtilizada()),
       Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa()),
       Q_LinhaProducao(conexao, Comandos::LinhaProducao()),
@@ -26,15 +28,27 @@ TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao)
       Q_DestinoAbateMercadoInterno(conexao, Comandos::DestinoAbateMercadoInterno()),
       Q_Layout_Ordem(conexao, Comandos::LayoutOrdem()),
       Q_Layout(conexao, Comandos::Layout()),
+      Q_PreEtiquetaAlfa(conexao, Comandos::PreEtiquetaAlfa()),
       FJanela(janela),
-      FConexao(conexao)
+      FConexao(conexao),
+      FConexaoOrigem(origem)
 {
     vEsteira = janela.LinhaSelecionada().fornecedorEsteiraAutomat;
     vImprimiEtiquetaErro = janela.LinhaSelecionada().imprimeEtiquetaErro;
+    if (!origem.isEmpty())
+        VerificarPerifericos();
+}
+
+TThreadLeitura::~TThreadLeitura()
+{
+    delete ssClientAutomatizacao;
+    delete ssServerAutomatizacao;
 }
 
 void TThreadLeitura::ZeraVariaveisThread()
 {
+    FJanela.Slots().vRetornoComPortLeitor.Limpar();
+    FJanela.Slots().vRetornoComPortBalanca.Limpar();
     vERRO.clear();
     FCodigoProduto.clear();
     FNumeroCaixa.clear();

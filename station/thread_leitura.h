@@ -1,35 +1,52 @@
-// The station's reading thread: the state of the box being handled and the registration of each
-// box against the production database (checks, production order, packaging data, box number,
-// stock entry and audit rows). Every statement runs on the thread's own connection through its
-// own prepared queries, reused for every box.
+// The station's reading thread: waits for each box from the conveyor equipment, registers it
+// against the production database (checks, production order, packaging data, box number, stock
+// entry and audit rows), answers the equipment and asks the window to refresh. Every statement
+// runs on the thread's own connection through its own prepared queries, reused for every box.
 #pragma once
 
 #include "janela_estacao.h"
 #include "query.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
+#include <QThread>
 #include <optional>
 
-class TThreadLeitura {
+class TClienteAutomatizacao;
+class TServidorAutomatizacao;
+
+class TThreadLeitura : public QThread {
+    Q_OBJECT
+
 public:
-    // JANELA: what the registration reads from the station window; CONEXAO: the thread's own
-    // database connection.
-    TThreadLeitura(TJanelaEstacao& janela, const QString& conexao);
-    virtual ~TThreadLeitura() = default;
-    TThreadLeitura(const TThreadLeitura&) = delete;
-    TThreadLeitura& operator=(const TThreadLeitura&) = delete;
+    // Built on the window's thread. JANELA: the station window; CONEXAO: the connection the
+    // thread's statements run on. With ORIGEM, the thread opens CONEXAO itself as a clone of the
+    // connection ORIGEM when it starts (and closes it when it ends), and the equipment links of
+    // the window's line are opened here; a set-up that failed leaves ErroMontagem true.
+    TThreadLeitura(TJanelaEstacao& janela, const QString& conexao, const QString& origem = {});
+    ~TThreadLeitura() override;
 
     const QString& Conexao() const { return FConexao; }
+    bool ErroMontagem() const { return FErroMontagem; }
+
+    // Releases the equipment links (window's thread).
+    void DesconectarThread();
+    // Asks the thread to stop: its wait for a box ends at once.
+    void SolicitarParada();
 
     // Empties the per-box state.
     void ZeraVariaveisThread();
+    // Waits for and returns one box string; empty when there is none (vERRO may be set) or when
+    // a stop was requested.
+    QString LerRetorno();
 
     // --- box registration ----------------------------------------------------------------
-    // Checks and stores the box of FRetorno. A failing check leaves its text in vERRO; the
-    // box's rows are then not written. The stock entry, the item closing and the success audit
-    // row are written together or not at all; database errors raise EErroBanco.
-    void RegistrarCaixa();
+    // Checks and stores the box of FRetorno; true when it was stored. A failing check leaves its
+    // text in vERRO; the box's rows are then not written. The stock entry, the item closing and
+    // the success audit row are written together or not at all; database errors raise
+    // EErroBanco.
+    bool RegistrarCaixa();
     // The audit row of a refused box (vERRO).
     void GravarAuditoriaErro();
     // The audit row of a box whose handling raised an unexpected error.
@@ -147,8 +164,11 @@ public:
     TQuery Q_DestinoAbateMercadoInterno;
     TQuery Q_Layout_Ordem;
     TQuery Q_Layout;
+    TQuery Q_PreEtiquetaAlfa;
 
 protected:
+    // The thread body: the reading cycle until a stop request.
+    void run() override;
     // The lot separation and samples of export destinations (registration step C).
     virtual void SepararLote();
     // The box label (registration step 24).
@@ -156,6 +176,7 @@ protected:
 
     void Monitoragem(const QString& mensagem) { FJanela.Monitoragem(mensagem); }
     TJanelaEstacao& Janela() { return FJanela; }
+    const TJanelaEstacao& Janela() const { return FJanela; }
 
 private:
     void LerCaixa();
@@ -164,7 +185,7 @@ private:
     void VerificarPesoEPecas();
     void EscolherOrdemProducao();
     void VerificarLimites();
-    void GravarCaixa();
+    bool GravarCaixa();
     QString GravarLoteEntradaEAuditoria();
     void InserirLoteEntrada(const QString& numeroCaixa);
     void InserirAuditoria(const QVariant& id, const QVariant& idLinha,
@@ -198,8 +219,33 @@ private:
     // The layout of the product's material (Q_Layout); 0 when it is missing or inactive.
     double LayoutMaterial();
 
+    // -- reading cycle and equipment links
+    void VerificarPerifericos();
+    void AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& endereco);
+    void AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& endereco);
+    void ExecutarCiclo();
+    void ProcessarRetorno();
+    void ExecutarCaminhoErro();
+    void TratarExcecao();
+    void Limpar();
+    void SalvarLog();
+    void ResponderEquipamento(const QString& texto);
+    QString LerRetornoAplipack();
+    QString LerRetornoTorfresma();
+    QString MontarCaixaAplipack(const QString& mensagem);
+
     TJanelaEstacao& FJanela;
     QString FConexao;
+    QString FConexaoOrigem;
+    bool FErroMontagem = false;
+    bool vHabilitado_UE = false;
+    bool pesagemAtiva = false;
+    QString FStringAnterior;
+    QString TagWrite;
+    QString TagRead;
+    QPointer<TClienteAutomatizacao> ssClientAutomatizacao;
+    QPointer<TServidorAutomatizacao> ssServerAutomatizacao;
+    quint64 FOrigemRetorno = 0;
     // Company of the window's line whose plant parameters are open (-1: none yet).
     double FEmpresaParametros = -1;
 };

@@ -1,0 +1,48 @@
+// A hand-over slot: the last text a device or socket event received, written on the window's
+// thread and read by the reading thread, which can block until a new text or a stop request
+// arrives (no polling).
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+#include <functional>
+
+// A text with the connection it came from (0 when it does not matter).
+struct TMensagemSlot {
+    QString texto;
+    quint64 origem = 0;
+};
+
+class TSlotEntrega {
+public:
+    void Gravar(const QString& texto, quint64 origem = 0);
+    QString Ler() const;
+    void Limpar();
+    // Blocks until ACEITA holds for the slot's text (returned with its origin) or Interromper is
+    // called (an empty message is returned; the interruption stays until Rearmar).
+    TMensagemSlot Aguardar(const std::function<bool(const QString&)>& aceita);
+    void Interromper();
+    void Rearmar();
+    bool Interrompido() const;
+
+private:
+    mutable QMutex FTrava;
+    QWaitCondition FCondicao;
+    TMensagemSlot FMensagem;
+    bool FInterrompido = false;
+};
+
+// The window's hand-over slots and the last automation message already taken.
+struct TSlotsEstacao {
+    TSlotEntrega vRetornoComPortLeitor;
+    TSlotEntrega vRetornoComPortBalanca;
+    TSlotEntrega vRetornossClientBalanca;
+    TSlotEntrega vRetornossClientAutomatizacao;
+    TSlotEntrega vRetornossServerAutomatizacao;
+    TSlotEntrega vControleValor;
+
+    // Wakes every wait of the slots (stop request) / arms them again for a new reading thread.
+    void Interromper();
+    void Rearmar();
+};

@@ -1,0 +1,239 @@
+// The reading thread's cycle over real loopback sockets: Torfresma boxes answered "200" or
+// "400: ", repeated messages ignored, Aplipack messages turned into boxes, garbled messages never
+// stored, the stop request, the end on an unexpected error and the monitoring log file.
+#include "conexao.h"
+#include "planta_teste.h"
+#include "query.h"
+#include "thread_leitura.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The station window as the thread sees it, safe to call from the thread.
+class TJanelaCiclo : public TJanelaTeste {
+public:
+    QString ConexaoJanela() const override { return TPlantaTeste::Conexao; }
+    void DefinirStatus(const QString& texto) override { QMutexLocker l(&FTrava); FStatus.append(texto); }
+    void ExecutaBotaoAtualizar() override { QMutexLocker l(&FTrava); ++FAtualizacoes; }
+    void Monitoragem(const QString& mensagem) override { QMutexLocker l(&FTrava); log.append(mensagem); }
+    void LimparMonitoramento() override { QMutexLocker l(&FTrava); log.clear(); }
+    QStringList LinhasMonitoramento() const override { QMutexLocker l(&FTrava); return log; }
+    bool OpcaoReiniciarMarcada() const override { return reiniciar; }
+    std::optional<TEnderecoAutomatizacao> LinhaAplipack() const override { return aplipack; }
+
+    QStringList Status() const { QMutexLocker l(&FTrava); return FStatus; }
+    int Atualizacoes() const { QMutexLocker l(&FTrava); return FAtualizacoes; }
+
+    bool reiniciar = false;
+    std::optional<TEnderecoAutomatizacao> aplipack;
+
+private:
+    mutable QMutex FTrava;
+    QStringList FStatus;
+    int FAtualizacoes = 0;
+};
+
+quint16 PortaLivre()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+const QString Erro0004 = "400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
+
+} // namespace
+
+class TTesteCicloLeitura : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TPlantaTeste> FPlanta;
+    std::unique_ptr<TJanelaCiclo> FJanela;
+    TThreadLeitura* FThread = nullptr;
+    QTemporaryDir FTemporaria;
+    quint16 FPorta = 0;
+
+    void IniciarThread()
+    {
+        FThread = new TThreadLeitura(*FJanela, "leitura", TPlantaTeste::Conexao);
+        QVERIFY(!FThread->ErroMontagem());
+        FThread->ZeraVariaveisThread();
+        FThread->start();
+    }
+
+    void PararThread()
+    {
+        if (!FThread)
+            return;
+        FThread->DesconectarThread();
+        FThread->SolicitarParada();
+        QTRY_VERIFY_WITH_TIMEOUT(FThread->isFinished(), 20000);
+        delete FThread;
+        FThread = nullptr;
+    }
+
+    // Sends each box on one connection and returns the answers, in order.
+    QStringList EnviarTorfresma(const QStringList& caixas)
+    {
+        QTcpSocket equipamento;
+        equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
+        if (!equipamento.waitForConnected(5000))
+            return {"sem conexão"};
+        QStringList respostas;
+        for (const QString& caixa : caixas) {
+            equipamento.write(caixa.toLatin1());
+            equipamento.flush();
+            QByteArray resposta;
+            if (!QTest::qWaitFor([&] { resposta += equipamento.readAll(); return !resposta.isEmpty(); }, 20000))
+                resposta = "sem resposta";
+            respostas.append(QString::fromLatin1(resposta));
+        }
+        return respostas;
+    }
+
+private slots:
+    void initTestCase() { qputenv("TMPDIR", FTemporaria.path().toUtf8()); }
+
+    void init()
+    {
+        FPlanta = std::make_unique<TPlantaTeste>();
+        FJanela = std::make_unique<TJanelaCiclo>();
+        FPlanta->PrepararJanela(*FJanela);
+        FPorta = PortaLivre();
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"port_automatizacao", FPorta}, {"host_automatizacao", "127.0.0.1"}},
+                           "id_linha_producao = 1");
+    }
+
+    void cleanup()
+    {
+        PararThread();
+        FJanela.reset();
+        FPlanta.reset();
+    }
+
+    void Torfresma_caixaBoaRecusadaERepetida()
+    {
+        IniciarThread();
+        const QString boa = StringCaixa("12345", 1001, 2, "20500");
+        const QStringList respostas = EnviarTorfresma({boa, StringCaixa("12345", 9999, 2, "20500")});
+        QCOMPARE(respostas, QStringList({"200: Transação OK", Erro0004}));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 2);
+        QTRY_COMPARE(FJanela->Atualizacoes(), 2);
+        QVERIFY(FJanela->Status().contains("Processando Retorno..."));
+        QCOMPARE(FJanela->Status().last(), QString("ERP Disponível - Aguardando Retorno..."));
+
+        QTcpSocket repetida;
+        repetida.connectToHost(QHostAddress::LocalHost, FPorta);
+        QVERIFY(repetida.waitForConnected(5000));
+        repetida.write(StringCaixa("12345", 9999, 2, "20500").toLatin1());
+        QVERIFY(!repetida.waitForReadyRead(1000));
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 2);
+    }
+
+    void Torfresma_mensagensTruncadas_data()
+    {
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("resposta");
+        QTest::newRow("curta") << "12" << "400: ERROR_0001: Não leitura de pré-etiqueta na balança";
+        QTest::newRow("sem peso") << "0000123450000001001R1002%g" << "400: ERROR_0002: Não leitura de peso na balança";
+        QTest::newRow("letras no peso") << "0000123450000001001R1002%2O5O0g" << "400: ERROR_0002: Não leitura de peso na balança";
+        QTest::newRow("muito longa") << StringCaixa("12345", 1001, 2, "20500") + QString(2000, 'x') << "400: ERROR_0002: Não leitura de peso na balança";
+        QTest::newRow("letras no produto") << "ABCDEFGHI0000001001R1002%20500g" << QString();
+        QTest::newRow("letras na pré-etiqueta") << "000012345ABCDEFGHIJR1002%20500g" << QString();
+    }
+
+    void Torfresma_mensagensTruncadas()
+    {
+        QFETCH(QString, mensagem);
+        QFETCH(QString, resposta);
+        IniciarThread();
+        QTcpSocket equipamento;
+        equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
+        QVERIFY(equipamento.waitForConnected(5000));
+        equipamento.write(mensagem.toLatin1());
+        if (resposta.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(FThread->isFinished(), 20000);
+            QVERIFY(FJanela->ErroThread());
+            QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica", "string_plc = '" + mensagem + "'"), 1);
+        } else {
+            QByteArray lido;
+            QVERIFY(QTest::qWaitFor([&] { lido += equipamento.readAll(); return !lido.isEmpty(); }, 20000));
+            QCOMPARE(QString::fromLatin1(lido), resposta);
+        }
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
+    }
+
+    void Parada_durante_a_espera_salva_o_log()
+    {
+        IniciarThread();
+        QTRY_VERIFY(FJanela->LinhasMonitoramento().contains("Inicia While Inicial"));
+        PararThread();
+        QVERIFY(!FJanela->ErroThread());
+        const QStringList logs = QDir(FTemporaria.path()).entryList({"logEsteira*.doc"});
+        QVERIFY(!logs.isEmpty());
+        QVERIFY(QRegularExpression("^logEsteira\\d{8}_\\d{6}\\.doc$").match(logs.last()).hasMatch());
+        QFile f(FTemporaria.path() + "/" + logs.last());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("ZeraVariaveisThread"));
+    }
+
+    void ErroInesperado_terminaAThreadComAOpcaoDeReiniciar()
+    {
+        FJanela->reiniciar = true;
+        IniciarThread();
+        QTcpSocket equipamento;
+        equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
+        QVERIFY(equipamento.waitForConnected(5000));
+        equipamento.write("ABCDEFGHI0000001001R1002%20500g");
+        QTRY_VERIFY_WITH_TIMEOUT(FThread->isFinished(), 20000);
+        QVERIFY(FJanela->ErroThread());
+        QVERIFY(FJanela->ReiniciaThread());
+        QTRY_VERIFY(FJanela->Atualizacoes() >= 1);
+    }
+
+    void ConexaoDeOutroHost_recusada()
+    {
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"host_automatizacao", "127.0.0.2"}}, "id_linha_producao = 1");
+        IniciarThread();
+        QTcpSocket intruso;
+        intruso.connectToHost(QHostAddress::LocalHost, FPorta);
+        intruso.waitForConnected(5000);
+        intruso.write(StringCaixa("12345", 1001, 2, "20500").toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(intruso.state() == QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 0);
+    }
+
+    void Aplipack_mensagemViraCaixa()
+    {
+        QTcpServer equipamento;
+        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"fornecedor_esteira_automat", "Aplipack"}, {"port_automatizacao", equipamento.serverPort()}},
+                           "id_linha_producao = 1");
+        FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", "1234567"}}, "id_pre_etiqueta = 1001");
+        FJanela->linha.fornecedorEsteiraAutomat = "Aplipack";
+        IniciarThread();
+        QTRY_VERIFY(equipamento.hasPendingConnections());
+        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        estacao->write("AB1234567X012345R02Y20.50");
+        estacao->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.lote_entrada"), 1, 20000);
+        const QVariantMap pa = FPlanta->Consultar("SELECT string_plc, mensagem_erro FROM verto_pcp.producao_automatica");
+        QCOMPARE(pa["string_plc"].toString(), QString("0000123450000001001R1R02%20500g"));
+        estacao->write("AB NO LEIDO");
+        estacao->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.producao_automatica", "string_plc = 'AB NO LEIDO'"), 1, 20000);
+        QCOMPARE(FPlanta->Consultar("SELECT mensagem_erro FROM verto_pcp.producao_automatica WHERE string_plc = 'AB NO LEIDO'")["mensagem_erro"].toString(),
+                 QString("ERROR_0023: Não leitura de pré-etiqueta na Aplipack"));
+    }
+};
+
+QTEST_MAIN(TTesteCicloLeitura)
+#include "teste_ciclo_leitura.moc"
