@@ -19,6 +19,17 @@ std::function<QDateTime()>& RelogioLocal()
     return relogio;
 }
 
+// The line, date and start the host asked for (--line, --date, --start).
+TPreSelecaoEstacao PreSelecaoSessao()
+{
+    TPreSelecaoEstacao preSelecao;
+    preSelecao.idLinha = DataModule_Library->Parametro("ESTACAO LINHA").trimmed();
+    preSelecao.data = QDate::fromString(DataModule_Library->Parametro("ESTACAO DATA").trimmed(),
+                                        "yyyy-MM-dd");
+    preSelecao.iniciar = DataModule_Library->Parametro("ESTACAO INICIAR").trimmed() == "1";
+    return preSelecao;
+}
+
 void ExibirModal(TF_ProducaoAutomatizada& janela)
 {
     QEventLoop laco;
@@ -64,6 +75,7 @@ void Ex_F_ProducaoAutomatizada(void*, unsigned char modal)
 {
     auto janela = std::make_unique<TF_ProducaoAutomatizada>(DataModule_Library->Database1());
     F_ProducaoAutomatizada = janela.get();
+    janela->DefinirPreSelecao(PreSelecaoSessao());
     if (!modal) {
         janela->setAttribute(Qt::WA_DeleteOnClose);
         janela.release()->show();

@@ -1,24 +1,610 @@
+// The station window: layout, line and process lists, start and stop of the reading thread with
+// its periodic restart, the day's grid, the status box and the monitoring log.
 #include "f_producao_automatizada.h"
 
+#include "comandos_estacao.h"
+#include "consultas_servidor.h"
+#include "erro.h"
 #include "interface_operador.h"
+#include "modelo_grade.h"
+#include "thread_leitura.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableView>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QVBoxLayout>
 
-TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(const QString& conexao, QWidget* parent)
-    : QMainWindow(parent), FConexao(conexao), edtprogresso(new QLineEdit(this))
+namespace {
+
+const QColor COR_VERDE(0, 128, 0);
+const QColor COR_EXECUTANDO(204, 0, 0);
+const QColor COR_CINZA_MEDIO(160, 160, 164);
+constexpr int INTERVALO_REINICIO = 1500000;
+constexpr quint16 PORTA_TESTE = 9095;
+const QDate DATA_VAZIA(1900, 1, 1);
+
+QLabel* CriarRotulo(const QString& texto, bool negrito = false)
 {
-    setWindowTitle("Produção Automática");
-    edtprogresso->setReadOnly(true);
-    QFont fonte = edtprogresso->font();
-    fonte.setPointSize(28);
-    edtprogresso->setFont(fonte);
-    auto* centro = new QWidget(this);
-    auto* disposicao = new QVBoxLayout(centro);
-    disposicao->addWidget(edtprogresso);
-    disposicao->addStretch();
-    setCentralWidget(centro);
+    auto* rotulo = new QLabel(texto);
+    if (negrito) {
+        QFont fonte = rotulo->font();
+        fonte.setBold(true);
+        rotulo->setFont(fonte);
+    }
+    return rotulo;
 }
+
+QLabel* CriarQuadrado(const QColor& cor)
+{
+    auto* quadrado = new QLabel;
+    quadrado->setFixedSize(16, 16);
+    quadrado->setAutoFillBackground(true);
+    QPalette paleta = quadrado->palette();
+    paleta.setColor(QPalette::Window, cor);
+    quadrado->setPalette(paleta);
+    return quadrado;
+}
+
+void AumentarFonte(QWidget* controle, int pontos)
+{
+    QFont fonte = controle->font();
+    fonte.setPointSize(pontos);
+    controle->setFont(fonte);
+}
+
+} // namespace
+
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(const QString& conexao, QWidget* parent)
+    : QMainWindow(parent),
+      FConexao(conexao),
+      Q_Empresa(conexao, Comandos::Empresa()),
+      Q_ValidaTodasLinhasAplipack(conexao, Comandos::ValidaTodasLinhasAplipack()),
+      Q_Processo(conexao, Comandos::Processo()),
+      Q_Parametros(conexao, Comandos::Parametros()),
+      Q_ParametrosProducao(conexao, Comandos::ParametrosProducao()),
+      MainTable(conexao, Comandos::MainTable())
+{
+    setObjectName("F_ProducaoAutomatizada");
+    setWindowTitle("Produção Automática");
+    CriarControles();
+    LigarEventos();
+    DefinirBordas(false);
+    setWindowState(Qt::WindowMaximized);
+    qApp->installEventFilter(this);
+}
+
+TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
+{
+    qApp->removeEventFilter(this);
+    if (!FThread)
+        return;
+    disconnect(FThread, nullptr, this, nullptr);
+    if (!FThread->isFinished()) {
+        FThread->DesconectarThread();
+        FThread->SolicitarParada();
+    }
+    while (!FThread->wait(10))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// --- layout ---------------------------------------------------------------------------------
+
+void TF_ProducaoAutomatizada::CriarControles()
+{
+    auto* centro = new QWidget(this);
+    auto* corpo = new QVBoxLayout(centro);
+    corpo->addWidget(CriarTopo());
+    edtprogresso = new QLineEdit;
+    edtprogresso->setObjectName("edtprogresso");
+    edtprogresso->setReadOnly(true);
+    AumentarFonte(edtprogresso, 28);
+    corpo->addWidget(edtprogresso);
+    CriarGrade();
+    auto* meio = new QHBoxLayout;
+    meio->addWidget(cxGrid1, 1);
+    meio->addWidget(CriarColunaDireita());
+    corpo->addLayout(meio, 1);
+    corpo->addWidget(CriarLegenda());
+    mmMonitorar = new QPlainTextEdit;
+    mmMonitorar->setObjectName("mmMonitorar");
+    mmMonitorar->setReadOnly(true);
+    mmMonitorar->setVisible(false);
+    corpo->addWidget(mmMonitorar, 1);
+    setCentralWidget(centro);
+    TimerThread = new QTimer(this);
+    TimerThread->setInterval(INTERVALO_REINICIO);
+}
+
+QWidget* TF_ProducaoAutomatizada::CriarTopo()
+{
+    auto* topo = new QWidget;
+    auto* grade = new QGridLayout(topo);
+    DBLookupComboBox1 = new QComboBox;
+    DBLookupComboBox1->setObjectName("DBLookupComboBox1");
+    AumentarFonte(DBLookupComboBox1, 16);
+    cxDateEdit1 = new QDateEdit;
+    cxDateEdit1->setObjectName("cxDateEdit1");
+    cxDateEdit1->setDisplayFormat("dd/MM/yyyy");
+    cxDateEdit1->setCalendarPopup(true);
+    cxDateEdit1->setMinimumDate(DATA_VAZIA);
+    cxDateEdit1->setSpecialValueText(" ");
+    cxDateEdit1->setDate(DATA_VAZIA);
+    edtestacao = new QLineEdit;
+    edtestacao->setObjectName("edtestacao");
+    edtestacao->setEnabled(false);
+    grade->addWidget(CriarRotulo("Linha de Produção"), 0, 0);
+    grade->addWidget(DBLookupComboBox1, 1, 0);
+    grade->addWidget(CriarRotulo("Data de Produção"), 0, 1);
+    grade->addWidget(cxDateEdit1, 1, 1);
+    grade->addWidget(CriarRotulo("Estação de Trabalho"), 0, 2);
+    grade->addWidget(edtestacao, 1, 2);
+    grade->setColumnStretch(0, 1);
+
+    Button1 = new QPushButton("Ping");
+    Button1->setObjectName("Button1");
+    Button1->setVisible(false);
+    SpinEdit1 = new QSpinBox;
+    SpinEdit1->setObjectName("SpinEdit1");
+    SpinEdit1->setVisible(false);
+    Button2 = new QPushButton("Button2");
+    Button2->setObjectName("Button2");
+    Button2->setVisible(false);
+    grade->addWidget(Button1, 1, 3);
+    grade->addWidget(SpinEdit1, 1, 4);
+    grade->addWidget(Button2, 1, 5);
+
+    pnInicio = new QFrame;
+    pnInicio->setObjectName("pnInicio");
+    pnInicio->setAutoFillBackground(true);
+    auto* painel = new QVBoxLayout(pnInicio);
+    btnInicio = new QPushButton("Iniciar");
+    btnInicio->setObjectName("btnInicio");
+    btnInicio->setFlat(true);
+    btnInicio->setMinimumSize(160, 48);
+    QFont fonte = btnInicio->font();
+    fonte.setBold(true);
+    fonte.setPointSize(16);
+    btnInicio->setFont(fonte);
+    QPalette paleta = btnInicio->palette();
+    paleta.setColor(QPalette::ButtonText, Qt::white);
+    btnInicio->setPalette(paleta);
+    painel->addWidget(btnInicio);
+    grade->addWidget(pnInicio, 0, 6, 2, 1);
+    PintarPainel(COR_CINZA_MEDIO);
+    pnInicio->setEnabled(false);
+    return topo;
+}
+
+QWidget* TF_ProducaoAutomatizada::CriarColunaDireita()
+{
+    auto* coluna = new QWidget;
+    auto* disposicao = new QVBoxLayout(coluna);
+    btnatualizar = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString());
+    btnatualizar->setObjectName("btnatualizar");
+    btnatualizar->setToolTip("Atualiza Informações");
+    btnTabelaErros = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
+    btnTabelaErros->setObjectName("btnTabelaErros");
+    btnTabelaErros->setToolTip("Tabela de Erros PLC/ERP");
+    disposicao->addWidget(btnatualizar);
+    disposicao->addWidget(btnTabelaErros);
+    disposicao->addStretch();
+    return coluna;
+}
+
+QWidget* TF_ProducaoAutomatizada::CriarLegenda()
+{
+    auto* legenda = new QWidget;
+    auto* disposicao = new QHBoxLayout(legenda);
+    disposicao->addWidget(CriarRotulo("Legendas:", true));
+    disposicao->addWidget(CriarQuadrado(CorErrosGerais));
+    disposicao->addWidget(CriarRotulo("Erros gerais"));
+    disposicao->addWidget(CriarQuadrado(CorCaixaUtilizada));
+    disposicao->addWidget(CriarRotulo("Caixa já utilizada"));
+    disposicao->addWidget(CriarRotulo("F10", true));
+    disposicao->addWidget(CriarRotulo("- Parar Automação Asuan"));
+    disposicao->addStretch();
+    cbMonitorar = new QCheckBox("Monitorar");
+    cbMonitorar->setObjectName("cbMonitorar");
+    cbReiniciaThread = new QCheckBox("Reiniciar Processo Automaticamente");
+    cbReiniciaThread->setObjectName("cbReiniciaThread");
+    cbReiniciaThread->setVisible(false);
+    disposicao->addWidget(cbMonitorar);
+    disposicao->addWidget(cbReiniciaThread);
+    return legenda;
+}
+
+void TF_ProducaoAutomatizada::CriarGrade()
+{
+    FModeloGrade = new TModeloGrade(this);
+    cxGrid1 = new QTableView;
+    cxGrid1->setObjectName("cxGrid1");
+    cxGrid1->setModel(FModeloGrade);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1->verticalHeader()->setVisible(false);
+    QHeaderView* cabecalho = cxGrid1->horizontalHeader();
+    cabecalho->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cabecalho->setSectionResizeMode(TModeloGrade::Coluna("Mensagem"), QHeaderView::Stretch);
+}
+
+void TF_ProducaoAutomatizada::LigarEventos()
+{
+    connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
+    connect(btnatualizar, &QPushButton::clicked, this,
+            [this] { ExecutarProtegido([this] { btnatualizarClick(); }); });
+    connect(Button2, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::Button2Click);
+    connect(DBLookupComboBox1, &QComboBox::activated, this, &TF_ProducaoAutomatizada::AtualizaBotaoInicio);
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
+            &TF_ProducaoAutomatizada::DBLookupComboBox1PropertiesEditValueChanged);
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::AtualizaBotaoInicio);
+    connect(cbMonitorar, &QCheckBox::toggled, this, &TF_ProducaoAutomatizada::cbMonitorarClick);
+    connect(cbReiniciaThread, &QCheckBox::toggled, this,
+            [this](bool marcado) { FReiniciarMarcada = marcado; });
+    connect(edtprogresso, &QLineEdit::textChanged, this, &TF_ProducaoAutomatizada::edtprogressoChange);
+    connect(TimerThread, &QTimer::timeout, this, &TF_ProducaoAutomatizada::TimerThreadTimer);
+}
+
+// --- showing and closing ------------------------------------------------------------------
+
+void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    if (FMostrada)
+        return;
+    FMostrada = true;
+    ExecutarProtegido([this] { FormShow(); });
+    if (FPreSelecao.iniciar)
+        QTimer::singleShot(0, this, [this] {
+            if (pnInicio->isEnabled() && btnInicio->text() == "Iniciar")
+                btnInicioClick();
+        });
+}
+
+void TF_ProducaoAutomatizada::FormShow()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    AbrirListaLinhas();
+    SelecionarPreSelecao();
+    setWindowTitle(LinhaSelecionada().fornecedorEsteiraAutomat == "Asuan"
+                       ? "Produção Automática - Asuan"
+                       : "Produção Automática - Conexão Balança/Leitor Serial");
+    AtualizaBotaoInicio();
+    const QDate hoje = DataServidor(FConexao).date();
+    cxDateEdit1->setDate(FPreSelecao.data.isValid() ? FPreSelecao.data : hoje);
+    edtestacao->setText(NomeTerminal());
+    {
+        QMutexLocker trava(&FTravaCopias);
+        FNomeEstacao = edtestacao->text();
+    }
+    AbrirParametros();
+    DefinirStatus("Aguardando iniciar o processo...");
+    TimerThread->stop();
+    codControleConexao = 10;
+    AtualizaBotaoInicio();
+}
+
+void TF_ProducaoAutomatizada::AbrirListaLinhas()
+{
+    Q_Empresa.Close();
+    Q_Empresa.Open();
+    Q_ValidaTodasLinhasAplipack.Close();
+    Q_ValidaTodasLinhasAplipack.Open();
+    std::optional<TEnderecoAutomatizacao> aplipack;
+    if (!Q_ValidaTodasLinhasAplipack.IsEmpty())
+        aplipack = TEnderecoAutomatizacao{
+            Q_ValidaTodasLinhasAplipack.FieldByName("host_automatizacao").AsString(),
+            static_cast<int>(Q_ValidaTodasLinhasAplipack.FieldByName("port_automatizacao").AsInteger())};
+    {
+        QMutexLocker trava(&FTravaCopias);
+        FLinhaAplipack = aplipack;
+    }
+    const QSignalBlocker bloqueio(DBLookupComboBox1);
+    DBLookupComboBox1->clear();
+    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
+        DBLookupComboBox1->addItem(Q_Empresa.FieldByName("descricao").AsString(),
+                                   Q_Empresa.FieldByName("id_linha_producao").AsFloat());
+    DBLookupComboBox1->setCurrentIndex(-1);
+    Q_Empresa.First();
+    Q_EmpresaAfterScroll();
+}
+
+void TF_ProducaoAutomatizada::SelecionarPreSelecao()
+{
+    if (FPreSelecao.idLinha.isEmpty())
+        return;
+    const int indice = DBLookupComboBox1->findData(FPreSelecao.idLinha.toDouble());
+    if (indice >= 0)
+        DBLookupComboBox1->setCurrentIndex(indice);
+}
+
+void TF_ProducaoAutomatizada::AbrirParametros()
+{
+    const double empresa = LinhaSelecionada().codigoEmpresa;
+    Q_Parametros.Close();
+    Q_Parametros.ParamByName("codigo_empresa").AsFloat(empresa);
+    Q_Parametros.Open();
+    Q_ParametrosProducao.Close();
+    Q_ParametrosProducao.ParamByName("NOME_ESTACAO").AsString(edtestacao->text());
+    Q_ParametrosProducao.ParamByName("CODIGO_EMPRESA").AsFloat(empresa);
+    Q_ParametrosProducao.Open();
+}
+
+void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* evento)
+{
+    if (btnInicio->text() == "Parar") {
+        // The operator cannot close a running station; the program (on SIGTERM) stops it first.
+        if (evento->spontaneous()) {
+            evento->ignore();
+            return;
+        }
+        btnInicioClick();
+    }
+    FormClose();
+    QMainWindow::closeEvent(evento);
+}
+
+void TF_ProducaoAutomatizada::FormClose()
+{
+    if (ThreadViva() && !FParadaSolicitada) {
+        FThread->SolicitarParada();
+        FParadaSolicitada = true;
+    }
+    emit Fechada();
+}
+
+bool TF_ProducaoAutomatizada::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F10) {
+        auto* controle = qobject_cast<QWidget*>(objeto);
+        if (controle && controle->window() == this) {
+            if (pnInicio->isEnabled())
+                btnInicioClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+// --- line and process lists -----------------------------------------------------------------
+
+void TF_ProducaoAutomatizada::DBLookupComboBox1PropertiesEditValueChanged(int indice)
+{
+    if (indice >= 0) {
+        Q_Empresa.First();
+        for (int i = 0; i < indice && !Q_Empresa.Eof(); ++i)
+            Q_Empresa.Next();
+        ExecutarProtegido([this] { Q_EmpresaAfterScroll(); });
+    }
+    AtualizaBotaoInicio();
+}
+
+void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
+{
+    AtualizarCopiaLinha();
+    AbrirProcessos(LinhaSelecionada().idLinhaProducao);
+    AtualizaBotaoInicio();
+}
+
+void TF_ProducaoAutomatizada::AtualizarCopiaLinha()
+{
+    TLinhaSelecionada linha;
+    if (!Q_Empresa.Eof()) {
+        linha.idLinhaProducao = Q_Empresa.FieldByName("id_linha_producao").AsFloat();
+        linha.codigoEmpresa = Q_Empresa.FieldByName("codigo_empresa").AsFloat();
+        linha.descricao = Q_Empresa.FieldByName("descricao").AsString();
+        linha.fornecedorEsteiraAutomat = Q_Empresa.FieldByName("fornecedor_esteira_automat").AsString();
+        linha.imprimeEtiquetaErro =
+            static_cast<int>(Q_Empresa.FieldByName("imprime_etiqueta_erro").AsInteger());
+    }
+    QMutexLocker trava(&FTravaCopias);
+    FLinhaAtual = linha;
+}
+
+void TF_ProducaoAutomatizada::AbrirProcessos(double idLinha)
+{
+    Q_Processo.Close();
+    Q_Processo.ParamByName("ID_LINHA_PRODUCAO").AsFloat(idLinha);
+    Q_Processo.Open();
+    TProcessoAtual processo;
+    if (!Q_Processo.IsEmpty()) {
+        processo.idProcesso = Q_Processo.FieldByName("id_processo").AsFloat();
+        processo.codigoAlmoxarifado = Q_Processo.FieldByName("codigo_almoxarifado").AsFloat();
+        processo.agrupar = Q_Processo.FieldByName("agrupar").AsString();
+        processo.possuiProcessoIrmao = Q_Processo.FieldByName("possui_processo_irmao").AsFloat();
+    }
+    QMutexLocker trava(&FTravaCopias);
+    FProcessoAtual = processo;
+}
+
+TLinhaSelecionada TF_ProducaoAutomatizada::LinhaSelecionada() const
+{
+    QMutexLocker trava(&FTravaCopias);
+    return FLinhaAtual;
+}
+
+TProcessoAtual TF_ProducaoAutomatizada::ProcessoAtual() const
+{
+    QMutexLocker trava(&FTravaCopias);
+    return FProcessoAtual;
+}
+
+QString TF_ProducaoAutomatizada::NomeEstacao() const
+{
+    QMutexLocker trava(&FTravaCopias);
+    return FNomeEstacao;
+}
+
+std::optional<TEnderecoAutomatizacao> TF_ProducaoAutomatizada::LinhaAplipack() const
+{
+    QMutexLocker trava(&FTravaCopias);
+    return FLinhaAplipack;
+}
+
+// --- start button, start and stop -----------------------------------------------------------
+
+bool TF_ProducaoAutomatizada::DataPreenchida() const
+{
+    return cxDateEdit1->date() != cxDateEdit1->minimumDate();
+}
+
+void TF_ProducaoAutomatizada::PintarPainel(const QColor& cor)
+{
+    QPalette paleta = pnInicio->palette();
+    paleta.setColor(QPalette::Window, cor);
+    paleta.setColor(QPalette::Button, cor);
+    pnInicio->setPalette(paleta);
+}
+
+void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
+{
+    const bool preenchido = !edtestacao->text().isEmpty()
+                            && !DBLookupComboBox1->currentText().isEmpty() && DataPreenchida();
+    if (!preenchido) {
+        PintarPainel(COR_CINZA_MEDIO);
+        pnInicio->setEnabled(false);
+        return;
+    }
+    if (btnInicio->text() != "Parar") {
+        PintarPainel(COR_VERDE);
+        pnInicio->setEnabled(true);
+        return;
+    }
+    btnInicio->setText("Parar");
+    PintarPainel(COR_EXECUTANDO);
+}
+
+void TF_ProducaoAutomatizada::btnInicioClick()
+{
+    if (btnInicio->text() == "Iniciar") {
+        if (CriarThread())
+            ControlaProcesso(1);
+        return;
+    }
+    DefinirFimThread(ErroThread(), false);
+    ControlaProcesso(0);
+}
+
+void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
+{
+    if (modo == 1) {
+        if (!(ThreadViva() && !FParadaSolicitada) && !CriarThread())
+            return;
+        DefinirBordas(true);
+        DefinirFimThread(false, cbReiniciaThread->isChecked());
+        DefinirStatus("Aguardando a pesagem...");
+        btnInicio->setText("Parar");
+        PintarPainel(COR_EXECUTANDO);
+        TimerThread->start();
+        ExecutarProtegido([this] { PrepararThread(); });
+        DBLookupComboBox1->setEnabled(false);
+        cxDateEdit1->setEnabled(false);
+        return;
+    }
+    DefinirBordas(false);
+    DefinirStatus("Parado");
+    btnInicio->setText("Iniciar");
+    PintarPainel(COR_VERDE);
+    TimerThread->stop();
+    if (ThreadViva()) {
+        if (!FParadaSolicitada) {
+            FThread->DesconectarThread();
+            FThread->SolicitarParada();
+            FParadaSolicitada = true;
+        }
+        Monitoragem("Finalizando Processo");
+    }
+    DBLookupComboBox1->setEnabled(true);
+    cxDateEdit1->setEnabled(true);
+}
+
+bool TF_ProducaoAutomatizada::CriarThread()
+{
+    static std::atomic<quint64> sequencia{0};
+    const QString nome = QString("estacao_leitura_%1").arg(++sequencia);
+    auto* thread = new TThreadLeitura(*this, nome, ConexaoJanela());
+    if (thread->ErroMontagem()) {
+        delete thread;
+        return false;
+    }
+    const quint64 geracao = ++FGeracaoThread;
+    connect(thread, &QThread::finished, this, [this, geracao] {
+        if (geracao == FGeracaoThread)
+            ExecutarDepoisThread();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    FThread = thread;
+    FParadaSolicitada = false;
+    return true;
+}
+
+void TF_ProducaoAutomatizada::PrepararThread()
+{
+    if (!ThreadViva())
+        return;
+    FThread->ZeraVariaveisThread();
+    FThread->utiliza_rendimento = ValorConfiguracao(FConexao, "utiliza_rendimento").toDouble();
+    FThread->idioma = 0;
+    if (!FThread->isRunning()) {
+        Slots().Rearmar();
+        FThread->start();
+    }
+}
+
+bool TF_ProducaoAutomatizada::ThreadViva() const
+{
+    return FThread && !FThread->isFinished();
+}
+
+void TF_ProducaoAutomatizada::DefinirBordas(bool executando)
+{
+    Qt::WindowFlags bordas = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                             | Qt::WindowMaximizeButtonHint;
+    if (!executando)
+        bordas |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (bordas == windowFlags())
+        return;
+    const bool visivel = isVisible();
+    setWindowFlags(bordas);
+    if (visivel)
+        show();
+}
+
+void TF_ProducaoAutomatizada::TimerThreadTimer()
+{
+    btnInicioClick();
+    btnInicioClick();
+}
+
+void TF_ProducaoAutomatizada::DefinirIntervaloReinicio(int milissegundos)
+{
+    TimerThread->setInterval(milissegundos);
+}
+
+void TF_ProducaoAutomatizada::ExecutarDepoisThread()
+{
+    DefinirStatus("Parado");
+    if (ErroThread())
+        ControlaProcesso(0);
+    if (ReiniciaThread())
+        ControlaProcesso(1);
+}
+
+// --- status, grid and log -------------------------------------------------------------------
 
 QString TF_ProducaoAutomatizada::Status() const
 {
@@ -27,18 +613,101 @@ QString TF_ProducaoAutomatizada::Status() const
 
 void TF_ProducaoAutomatizada::DefinirStatus(const QString& texto)
 {
-    edtprogresso->setText(texto);
-    InterfaceOperador().Registrar(texto);
+    NaJanela([this, texto] {
+        edtprogresso->setText(texto);
+        InterfaceOperador().Registrar(texto);
+    });
 }
 
-void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
+void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto)
 {
-    QMainWindow::showEvent(evento);
-    DefinirStatus("Aguardando iniciar o processo...");
+    QPalette paleta = edtprogresso->palette();
+    paleta.setColor(QPalette::Text, texto == "Parado" ? QColor(Qt::red) : QColor(Qt::black));
+    edtprogresso->setPalette(paleta);
 }
 
-void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* evento)
+void TF_ProducaoAutomatizada::ExecutaBotaoAtualizar()
 {
-    QMainWindow::closeEvent(evento);
-    emit Fechada();
+    NaJanela([this] { ExecutarProtegido([this] { btnatualizarClick(); }); });
+}
+
+void TF_ProducaoAutomatizada::btnatualizarClick()
+{
+    const QDate dia = cxDateEdit1->date();
+    MainTable.Close();
+    MainTable.ParamByName("data_criacao").AsDateTime(dia.startOfDay());
+    MainTable.ParamByName("data_seguinte").AsDateTime(dia.addDays(1).startOfDay());
+    MainTable.ParamByName("id_linha_producao")
+        .AsInteger(static_cast<qint64>(LinhaSelecionada().idLinhaProducao));
+    MainTable.Open();
+    FModeloGrade->Carregar(MainTable);
+}
+
+void TF_ProducaoAutomatizada::cbMonitorarClick(bool marcado)
+{
+    if (marcado)
+        LimparMonitoramento();
+    FMonitorando = marcado;
+    mmMonitorar->setVisible(marcado);
+}
+
+void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg)
+{
+    if (!FMonitorando)
+        return;
+    const QString linha =
+        QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm:ss:zzz") + ": " + FMsg;
+    {
+        QMutexLocker trava(&FTravaCopias);
+        FLinhasLog.append(linha);
+    }
+    NaJanela([this, linha] { mmMonitorar->appendPlainText(linha); });
+}
+
+void TF_ProducaoAutomatizada::LimparMonitoramento()
+{
+    {
+        QMutexLocker trava(&FTravaCopias);
+        FLinhasLog.clear();
+    }
+    NaJanela([this] { mmMonitorar->clear(); });
+}
+
+QStringList TF_ProducaoAutomatizada::LinhasMonitoramento() const
+{
+    QMutexLocker trava(&FTravaCopias);
+    return FLinhasLog;
+}
+
+void TF_ProducaoAutomatizada::NaJanela(std::function<void()> acao)
+{
+    if (QThread::currentThread() == thread())
+        acao();
+    else
+        QMetaObject::invokeMethod(this, std::move(acao), Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::ExecutarProtegido(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const EErro& erro) {
+        InterfaceOperador().Advertir(erro.Mensagem());
+    }
+}
+
+// --- diagnostics ----------------------------------------------------------------------------
+
+bool TF_ProducaoAutomatizada::PortIsOpen(quint16 APort, const QString& AAddress)
+{
+    QTcpSocket conexao;
+    conexao.connectToHost(AAddress, APort);
+    const bool aberta = conexao.waitForConnected(200);
+    conexao.abort();
+    return aberta;
+}
+
+void TF_ProducaoAutomatizada::Button2Click()
+{
+    InterfaceOperador().Advertir(PortIsOpen(PORTA_TESTE, FEnderecoTestePorta) ? "OPEN" : "NOT OPEN");
 }

@@ -1,21 +1,73 @@
-// The automated production station's window, as opened by the plug-in: the operator's view of
-// the line, the day's boxes and the station's status.
+// The automated production station's window: the operator picks the line and the day, starts and
+// stops the reading thread, and watches the status, the day's boxes and the monitoring log.
 #pragma once
 
+#include "janela_estacao.h"
+#include "query.h"
+
+#include <QDate>
 #include <QMainWindow>
+#include <QMutex>
+#include <QPointer>
+#include <atomic>
+#include <functional>
 
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class TModeloGrade;
+class TThreadLeitura;
 
-class TF_ProducaoAutomatizada : public QMainWindow {
+// Line, date and start chosen before the window opens (the host's --line, --date, --start).
+struct TPreSelecaoEstacao {
+    QString idLinha;     // empty: none
+    QDate data;          // invalid: none
+    bool iniciar = false;
+};
+
+class TF_ProducaoAutomatizada : public QMainWindow, public TJanelaEstacao {
     Q_OBJECT
 
 public:
     // CONEXAO: the database connection the window's queries run on.
     explicit TF_ProducaoAutomatizada(const QString& conexao, QWidget* parent = nullptr);
+    ~TF_ProducaoAutomatizada() override;
 
     const QString& Conexao() const { return FConexao; }
     QString Status() const;
-    void DefinirStatus(const QString& texto);
+    void DefinirPreSelecao(const TPreSelecaoEstacao& preSelecao) { FPreSelecao = preSelecao; }
+    // The restart timer's interval (1,500,000 ms unless changed).
+    void DefinirIntervaloReinicio(int milissegundos);
+    // The address the hidden port-test button probes on port 9095.
+    void DefinirEnderecoTestePorta(const QString& endereco) { FEnderecoTestePorta = endereco; }
+
+    void AtualizaBotaoInicio();
+    void ControlaProcesso(int modo);
+    void btnInicioClick();
+    void btnatualizarClick();
+    void ExecutarDepoisThread();
+    static bool PortIsOpen(quint16 APort, const QString& AAddress);
+
+    // TJanelaEstacao
+    TLinhaSelecionada LinhaSelecionada() const override;
+    TProcessoAtual ProcessoAtual() const override;
+    QString NomeEstacao() const override;
+    void Monitoragem(const QString& FMsg) override;
+    void LimparMonitoramento() override;
+    QStringList LinhasMonitoramento() const override;
+    QString ConexaoJanela() const override { return FConexao; }
+    std::optional<TEnderecoAutomatizacao> LinhaAplipack() const override;
+    void DefinirStatus(const QString& texto) override;
+    void ExecutaBotaoAtualizar() override;
+    bool OpcaoReiniciarMarcada() const override { return FReiniciarMarcada; }
 
 signals:
     void Fechada();
@@ -23,8 +75,83 @@ signals:
 protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void CriarControles();
+    QWidget* CriarTopo();
+    QWidget* CriarColunaDireita();
+    QWidget* CriarLegenda();
+    void CriarGrade();
+    void LigarEventos();
+
+    void FormShow();
+    void FormClose();
+    void AbrirListaLinhas();
+    void SelecionarPreSelecao();
+    void AbrirParametros();
+    void Q_EmpresaAfterScroll();
+    void DBLookupComboBox1PropertiesEditValueChanged(int indice);
+    void AbrirProcessos(double idLinha);
+    void AtualizarCopiaLinha();
+    void cbMonitorarClick(bool marcado);
+    void edtprogressoChange(const QString& texto);
+    void TimerThreadTimer();
+    void Button2Click();
+
+    bool CriarThread();
+    void PrepararThread();
+    bool ThreadViva() const;
+    void DefinirBordas(bool executando);
+    void PintarPainel(const QColor& cor);
+    bool DataPreenchida() const;
+    // Runs ACAO on the window's thread: now when called there, else queued in call order.
+    void NaJanela(std::function<void()> acao);
+    // Runs ACAO; a failure is shown to the operator.
+    static void ExecutarProtegido(const std::function<void()>& acao);
+
     QString FConexao;
-    QLineEdit* edtprogresso;
+    TPreSelecaoEstacao FPreSelecao;
+    QString FEnderecoTestePorta = "127.0.0.1";
+    bool FMostrada = false;
+
+    TQuery Q_Empresa;
+    TQuery Q_ValidaTodasLinhasAplipack;
+    TQuery Q_Processo;
+    TQuery Q_Parametros;
+    TQuery Q_ParametrosProducao;
+    TQuery MainTable;
+    TModeloGrade* FModeloGrade = nullptr;
+
+    QComboBox* DBLookupComboBox1 = nullptr;
+    QDateEdit* cxDateEdit1 = nullptr;
+    QLineEdit* edtestacao = nullptr;
+    QFrame* pnInicio = nullptr;
+    QPushButton* btnInicio = nullptr;
+    QLineEdit* edtprogresso = nullptr;
+    QPushButton* Button1 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* btnatualizar = nullptr;
+    QPushButton* btnTabelaErros = nullptr;
+    QTableView* cxGrid1 = nullptr;
+    QCheckBox* cbMonitorar = nullptr;
+    QCheckBox* cbReiniciaThread = nullptr;
+    QPlainTextEdit* mmMonitorar = nullptr;
+    QTimer* TimerThread = nullptr;
+
+    QPointer<TThreadLeitura> FThread;
+    bool FParadaSolicitada = false;
+    quint64 FGeracaoThread = 0;
+    int codControleConexao = 10;
+
+    // Copies the reading thread reads from its own thread.
+    mutable QMutex FTravaCopias;
+    TLinhaSelecionada FLinhaAtual;
+    TProcessoAtual FProcessoAtual;
+    QString FNomeEstacao;
+    std::optional<TEnderecoAutomatizacao> FLinhaAplipack;
+    QStringList FLinhasLog;
+    std::atomic<bool> FMonitorando{false};
+    std::atomic<bool> FReiniciarMarcada{false};
 };

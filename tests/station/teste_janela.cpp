@@ -1,0 +1,444 @@
+// The station window on the test plant: line list, caption, start button state, grid rows and
+// colours, status colour, monitoring log and the host's preselection.
+#include "f_producao_automatizada.h"
+#include "interface_operador.h"
+#include "modelo_grade.h"
+#include "planta_teste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QColor VERDE(0, 128, 0);
+const QColor CINZA(160, 160, 164);
+const QString AGUARDANDO = "Aguardando iniciar o processo...";
+
+// What the operator would have seen, without dialogs.
+class TOperadorTeste : public TInterfaceOperador {
+public:
+    QStringList advertencias;
+    void Advertir(const QString& texto) override { advertencias.append(texto); }
+    void Registrar(const QString&) override {}
+};
+
+} // namespace
+
+class TTesteJanela : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TPlantaTeste> FPlanta;
+    std::unique_ptr<TF_ProducaoAutomatizada> FJanela;
+
+    TF_ProducaoAutomatizada& AbrirJanela(const TPreSelecaoEstacao& preSelecao = {});
+    template <typename T> T* Controle(const QString& nome);
+    void InserirLinha(int id, const QVariantMap& diferencas = {}, bool doUsuario = true);
+    void InserirAuditoria(int id, const QVariant& linha, const QVariant& preEtiqueta,
+                          const QString& mensagem, const QDateTime& criacao,
+                          const QVariant& loteEntrada = {});
+    void SelecionarLinha(const QString& descricao);
+    QTableView* AtualizarGrade();
+    QStringList TextosColuna(const QString& caption);
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listarLinhasDoUsuario();
+    void definirCaption_data();
+    void definirCaption();
+    void habilitarBotaoInicio_data();
+    void habilitarBotaoInicio();
+    void colorirGrade_data();
+    void colorirGrade();
+    void mostrarTodasLinhas();
+    void mostrarColunasDaCaixa();
+    void formatarPeso_data();
+    void formatarPeso();
+    void colorirStatus_data();
+    void colorirStatus();
+    void monitorarSomenteMarcado();
+    void receberDeOutraThread();
+    void aplicarPreSelecao();
+};
+
+void TTesteJanela::init()
+{
+    DefinirInterfaceOperador(std::make_unique<TOperadorTeste>());
+    FPlanta = std::make_unique<TPlantaTeste>();
+}
+
+void TTesteJanela::cleanup()
+{
+    FJanela.reset();
+    FPlanta.reset();
+    DefinirInterfaceOperador({});
+    QLocale::setDefault(QLocale::system());
+}
+
+TF_ProducaoAutomatizada& TTesteJanela::AbrirJanela(const TPreSelecaoEstacao& preSelecao)
+{
+    FJanela = std::make_unique<TF_ProducaoAutomatizada>(TPlantaTeste::Conexao);
+    FJanela->DefinirPreSelecao(preSelecao);
+    FJanela->show();
+    return *FJanela;
+}
+
+template <typename T> T* TTesteJanela::Controle(const QString& nome)
+{
+    T* controle = FJanela->findChild<T*>(nome);
+    if (!controle)
+        qFatal("controle %s não encontrado", qPrintable(nome));
+    return controle;
+}
+
+void TTesteJanela::InserirLinha(int id, const QVariantMap& diferencas, bool doUsuario)
+{
+    QVariantMap valores{{"id_linha_producao", id}, {"codigo_empresa", TPlantaTeste::Empresa},
+                        {"descricao", QString("LINHA %1").arg(id)}, {"ativa", 1},
+                        {"utiliza_esteira_automatizada", 1},
+                        {"fornecedor_esteira_automat", "Torfresma"}};
+    valores.insert(diferencas);
+    FPlanta->Inserir("verto_pcp.linha_producao", valores);
+    if (doUsuario)
+        FPlanta->Inserir("verto_pcp.usuario_linha_producao",
+                         {{"usuario", FPlanta->Usuario()}, {"id_linha_producao", id}});
+}
+
+void TTesteJanela::InserirAuditoria(int id, const QVariant& linha, const QVariant& preEtiqueta,
+                                    const QString& mensagem, const QDateTime& criacao,
+                                    const QVariant& loteEntrada)
+{
+    FPlanta->Inserir("verto_pcp.producao_automatica",
+                     {{"id_producao_automatica", id}, {"id_linha_producao", linha},
+                      {"id_pre_etiqueta", preEtiqueta}, {"mensagem_erro", mensagem},
+                      {"data_criacao", criacao}, {"id_lote_entrada", loteEntrada}});
+}
+
+void TTesteJanela::SelecionarLinha(const QString& descricao)
+{
+    auto* linhas = Controle<QComboBox>("DBLookupComboBox1");
+    const int indice = linhas->findText(descricao);
+    QVERIFY(indice >= 0);
+    linhas->setCurrentIndex(indice);
+}
+
+QTableView* TTesteJanela::AtualizarGrade()
+{
+    QTest::mouseClick(Controle<QPushButton>("btnatualizar"), Qt::LeftButton);
+    return Controle<QTableView>("cxGrid1");
+}
+
+QStringList TTesteJanela::TextosColuna(const QString& caption)
+{
+    QAbstractItemModel* modelo = Controle<QTableView>("cxGrid1")->model();
+    QStringList textos;
+    for (int linha = 0; linha < modelo->rowCount(); ++linha)
+        textos.append(modelo->index(linha, TModeloGrade::Coluna(caption)).data().toString());
+    return textos;
+}
+
+void TTesteJanela::listarLinhasDoUsuario()
+{
+    InserirLinha(2, {{"descricao", "LINHA ASUAN"}, {"fornecedor_esteira_automat", "Asuan"}});
+    InserirLinha(3, {{"ativa", 0}});
+    InserirLinha(4, {{"utiliza_esteira_automatizada", 0}});
+    FPlanta->Inserir("verto_fis.empresa", {{"codigo_empresa", 20}, {"razao_social", "OUTRA"}});
+    InserirLinha(5, {{"codigo_empresa", 20}});
+    InserirLinha(6, {}, false);
+    AbrirJanela();
+    auto* linhas = Controle<QComboBox>("DBLookupComboBox1");
+    QStringList textos;
+    QList<double> ids;
+    for (int i = 0; i < linhas->count(); ++i) {
+        textos.append(linhas->itemText(i));
+        ids.append(linhas->itemData(i).toDouble());
+    }
+    QCOMPARE(textos, QStringList({"LINHA ASUAN", "LINHA TESTE", "TODAS"}));
+    QCOMPARE(ids, QList<double>({2, 1, 0}));
+    QCOMPARE(linhas->currentIndex(), -1);
+}
+
+void TTesteJanela::definirCaption_data()
+{
+    QTest::addColumn<QString>("fornecedor");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Asuan") << "Asuan" << "Produção Automática - Asuan";
+    QTest::newRow("Torfresma") << "Torfresma" << "Produção Automática - Conexão Balança/Leitor Serial";
+    QTest::newRow("Aplipack") << "Aplipack" << "Produção Automática - Conexão Balança/Leitor Serial";
+}
+
+void TTesteJanela::definirCaption()
+{
+    QFETCH(QString, fornecedor);
+    QFETCH(QString, caption);
+    FPlanta->Atualizar("verto_pcp.linha_producao", {{"fornecedor_esteira_automat", fornecedor}}, {});
+    QCOMPARE(AbrirJanela().windowTitle(), caption);
+    QVERIFY(FJanela->windowState() & Qt::WindowMaximized);
+    QVERIFY(!(FJanela->windowFlags() & Qt::WindowMinimizeButtonHint));
+}
+
+void TTesteJanela::habilitarBotaoInicio_data()
+{
+    QTest::addColumn<bool>("linha");
+    QTest::addColumn<bool>("data");
+    QTest::addColumn<bool>("estacao");
+    QTest::newRow("tudo preenchido") << true << true << true;
+    QTest::newRow("sem linha") << false << true << true;
+    QTest::newRow("sem data") << true << false << true;
+    QTest::newRow("sem estação") << true << true << false;
+    QTest::newRow("nada") << false << false << false;
+}
+
+void TTesteJanela::habilitarBotaoInicio()
+{
+    QFETCH(bool, linha);
+    QFETCH(bool, data);
+    QFETCH(bool, estacao);
+    AbrirJanela();
+    auto* painel = Controle<QFrame>("pnInicio");
+    auto* botao = Controle<QPushButton>("btnInicio");
+    QVERIFY(!painel->isEnabled());
+    if (linha)
+        SelecionarLinha("LINHA TESTE");
+    if (!data) {
+        auto* dataBox = Controle<QDateEdit>("cxDateEdit1");
+        dataBox->setDate(dataBox->minimumDate());
+    }
+    if (!estacao)
+        Controle<QLineEdit>("edtestacao")->clear();
+    FJanela->AtualizaBotaoInicio();
+
+    const bool completo = linha && data && estacao;
+    QCOMPARE(painel->isEnabled(), completo);
+    QCOMPARE(painel->palette().color(QPalette::Window), completo ? VERDE : CINZA);
+    QCOMPARE(botao->text(), QString("Iniciar"));
+    if (completo)
+        return;
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QTest::keyClick(FJanela.get(), Qt::Key_F10);
+    QTest::keyClick(Controle<QComboBox>("DBLookupComboBox1"), Qt::Key_F10);
+    QCOMPARE(botao->text(), QString("Iniciar"));
+    QCOMPARE(FJanela->Status(), AGUARDANDO);
+    QVERIFY(FJanela->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+void TTesteJanela::colorirGrade_data()
+{
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QVariant>("cor");
+    QTest::newRow("caixa já utilizada")
+        << "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"
+        << QVariant(QColor(255, 255, 128));
+    QTest::newRow("ERROR_0014") << "ERROR_0014: Linha de produção inválida" << QVariant(QColor(255, 117, 117));
+    QTest::newRow("ERROR_9995") << "ERROR_9995: Exceção" << QVariant(QColor(255, 117, 117));
+    QTest::newRow("ERROR_0001 com espaços") << "  ERROR_0001: x  " << QVariant(QColor(255, 117, 117));
+    QTest::newRow("gerado") << "Gerado Lote Entrada" << QVariant();
+    QTest::newRow("código não numérico") << "ERROR_ABCD: x" << QVariant();
+    QTest::newRow("código zero") << "ERROR_0000: x" << QVariant();
+}
+
+void TTesteJanela::colorirGrade()
+{
+    QFETCH(QString, mensagem);
+    QFETCH(QVariant, cor);
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, mensagem, FPlanta->Hoje().addSecs(3600));
+    AbrirJanela();
+    SelecionarLinha("LINHA TESTE");
+    QAbstractItemModel* modelo = AtualizarGrade()->model();
+    QCOMPARE(modelo->rowCount(), 1);
+    for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
+        QCOMPARE(modelo->index(0, coluna).data(Qt::BackgroundRole), cor);
+}
+
+void TTesteJanela::mostrarTodasLinhas()
+{
+    InserirLinha(2);
+    FPlanta->Inserir("verto_pcp.pre_etiqueta", {{"id_pre_etiqueta", 2001}, {"id_linha_producao", 2}});
+    const QDateTime hoje = FPlanta->Hoje();
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0014: a", hoje.addSecs(60));
+    InserirAuditoria(2, 2, 2001, "ERROR_0014: b", hoje.addSecs(120));
+    InserirAuditoria(3, TPlantaTeste::Linha, QVariant(), "ERROR_0001: c", hoje.addSecs(180));
+    InserirAuditoria(4, TPlantaTeste::Linha, 1002, "ERROR_0014: ontem", hoje.addSecs(-60));
+    InserirAuditoria(5, TPlantaTeste::Linha, 1003, "ERROR_0014: amanhã", hoje.addDays(1));
+    AbrirJanela();
+
+    SelecionarLinha("TODAS");
+    QCOMPARE(FJanela->LinhaSelecionada().idLinhaProducao, 0.0);
+    AtualizarGrade();
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: b", "ERROR_0014: a"}));
+    QCOMPARE(TextosColuna("Serial"), QStringList({"", "2001", "1001"}));
+
+    SelecionarLinha("LINHA TESTE");
+    AtualizarGrade();
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: a"}));
+}
+
+void TTesteJanela::mostrarColunasDaCaixa()
+{
+    FPlanta->Inserir("verto_pcp.lote_entrada",
+                     {{"id_lote_entrada", 900}, {"numero_caixa", "77"}, {"sequencial_produto", 100},
+                      {"id_tabela_pcp", TPlantaTeste::Ordem}, {"peso", 1234.5}, {"tara_total", 0.5},
+                      {"quantidade", 3}});
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "Gerado Lote Entrada", FPlanta->Hoje().addSecs(3723), 900);
+    AbrirJanela();
+    SelecionarLinha("LINHA TESTE");
+    QTableView* grade = AtualizarGrade();
+    QAbstractItemModel* modelo = grade->model();
+    QStringList captions;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        captions.append(modelo->headerData(c, Qt::Horizontal).toString());
+    QCOMPARE(captions, QStringList({"Registro", "Serial", "Produto", "Descrição", "Peso Bruto", "Tara",
+                                    "Peso Liquido", "Qtd", "OP", "Número", "Mensagem"}));
+    QStringList valores;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        valores.append(modelo->index(0, c).data().toString());
+    QCOMPARE(valores, QStringList({FPlanta->Hoje().addSecs(3723).toString("dd/MM/yyyy hh:mm:ss"),
+                                   "1001", "12345", "PICANHA", "1,235.000", "0.500", "1,234.500", "3",
+                                   "500", "77", "Gerado Lote Entrada"}));
+    const int pesoBruto = TModeloGrade::Coluna("Peso Bruto");
+    QCOMPARE(modelo->headerData(pesoBruto, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+             int(Qt::AlignRight));
+    QCOMPARE(grade->horizontalHeader()->sectionResizeMode(TModeloGrade::Coluna("Mensagem")),
+             QHeaderView::Stretch);
+    QCOMPARE(modelo->flags(modelo->index(0, 0)) & Qt::ItemIsEditable, Qt::ItemFlags());
+}
+
+void TTesteJanela::formatarPeso_data()
+{
+    QTest::addColumn<QLocale>("local");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("C") << QLocale::c() << 1234567.8916 << "1,234,567.892";
+    QTest::newRow("pt_BR") << QLocale(QLocale::Portuguese, QLocale::Brazil) << 1234.5 << "1.234,500";
+    QTest::newRow("pt_BR negativo") << QLocale(QLocale::Portuguese, QLocale::Brazil) << -0.25 << "-0,250";
+    QTest::newRow("pt_BR zero") << QLocale(QLocale::Portuguese, QLocale::Brazil) << 0.0 << "0,000";
+}
+
+void TTesteJanela::formatarPeso()
+{
+    QFETCH(QLocale, local);
+    QFETCH(double, valor);
+    QFETCH(QString, texto);
+    QLocale::setDefault(local);
+    QCOMPARE(FormatarPeso(valor), texto);
+}
+
+void TTesteJanela::colorirStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QColor>("cor");
+    QTest::newRow("parado") << "Parado" << QColor(Qt::red);
+    QTest::newRow("aguardando") << "Aguardando a pesagem..." << QColor(Qt::black);
+    QTest::newRow("pronto") << "ERP Disponível - Aguardando Retorno..." << QColor(Qt::black);
+}
+
+void TTesteJanela::colorirStatus()
+{
+    QFETCH(QString, status);
+    QFETCH(QColor, cor);
+    AbrirJanela();
+    QCOMPARE(FJanela->Status(), AGUARDANDO);
+    FJanela->DefinirStatus(status);
+    QCOMPARE(FJanela->Status(), status);
+    QCOMPARE(Controle<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), cor);
+}
+
+void TTesteJanela::monitorarSomenteMarcado()
+{
+    AbrirJanela();
+    auto* monitorar = Controle<QCheckBox>("cbMonitorar");
+    auto* log = Controle<QPlainTextEdit>("mmMonitorar");
+    QVERIFY(!monitorar->isChecked());
+    QVERIFY(!log->isVisible());
+    FJanela->Monitoragem("antes");
+    QVERIFY(FJanela->LinhasMonitoramento().isEmpty());
+    QVERIFY(log->toPlainText().isEmpty());
+
+    monitorar->setChecked(true);
+    QVERIFY(log->isVisible());
+    FJanela->Monitoragem("Inicio Processo - Execute ");
+    const QStringList linhas = FJanela->LinhasMonitoramento();
+    QCOMPARE(linhas.size(), 1);
+    const QRegularExpression formato(
+        R"(^(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3}): Inicio Processo - Execute $)");
+    const QRegularExpressionMatch encontrado = formato.match(linhas.first());
+    QVERIFY2(encontrado.hasMatch(), qPrintable(linhas.first()));
+    QVERIFY(QDateTime::fromString(encontrado.captured(1), "dd/MM/yyyy hh:mm:ss:zzz").isValid());
+    QCOMPARE(log->toPlainText(), linhas.first());
+
+    monitorar->setChecked(false);
+    QVERIFY(!log->isVisible());
+    FJanela->Monitoragem("depois");
+    QCOMPARE(FJanela->LinhasMonitoramento(), linhas);
+
+    monitorar->setChecked(true);
+    QVERIFY(FJanela->LinhasMonitoramento().isEmpty());
+    QVERIFY(log->toPlainText().isEmpty());
+}
+
+void TTesteJanela::receberDeOutraThread()
+{
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0014: a", FPlanta->Hoje().addSecs(60));
+    AbrirJanela();
+    SelecionarLinha("LINHA TESTE");
+    Controle<QCheckBox>("cbMonitorar")->setChecked(true);
+    TJanelaEstacao& janela = *FJanela;
+    std::unique_ptr<QThread> outra(QThread::create([&janela] {
+        janela.LimparMonitoramento();
+        for (int i = 1; i <= 3; ++i)
+            janela.Monitoragem(QString("linha %1").arg(i));
+        janela.DefinirStatus("Processando Retorno...");
+        janela.ExecutaBotaoAtualizar();
+        janela.DefinirStatus("ERP Disponível - Aguardando Retorno...");
+    }));
+    outra->start();
+    outra->wait();
+    QCOMPARE(FJanela->LinhasMonitoramento().size(), 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(FJanela->Status(), QString("ERP Disponível - Aguardando Retorno..."));
+    const QStringList mostradas = Controle<QPlainTextEdit>("mmMonitorar")->toPlainText().split('\n');
+    QCOMPARE(mostradas, FJanela->LinhasMonitoramento());
+    QVERIFY(mostradas.last().endsWith(": linha 3"));
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: a"}));
+}
+
+void TTesteJanela::aplicarPreSelecao()
+{
+    FPlanta->Inserir("verto_pcp.linha_producao_processo",
+                     {{"id_linha_producao_processo", 1}, {"id_linha_producao", TPlantaTeste::Linha},
+                      {"id_processo", 8}, {"sequencia", 1}, {"pesagem_saida", "M"},
+                      {"agrupar", "G"}, {"codigo_almoxarifado", 3}});
+    FPlanta->Inserir("verto_pcp.processo", {{"id_processo", 8}, {"descricao_processo", "EMBALAGEM"}});
+    AbrirJanela({QString::number(TPlantaTeste::Linha), QDate(2024, 5, 3), false});
+    QCOMPARE(Controle<QComboBox>("DBLookupComboBox1")->currentText(), QString("LINHA TESTE"));
+    QCOMPARE(Controle<QDateEdit>("cxDateEdit1")->date(), QDate(2024, 5, 3));
+    QCOMPARE(Controle<QDateEdit>("cxDateEdit1")->displayFormat(), QString("dd/MM/yyyy"));
+    QVERIFY(Controle<QFrame>("pnInicio")->isEnabled());
+    const TLinhaSelecionada linha = FJanela->LinhaSelecionada();
+    QCOMPARE(linha.idLinhaProducao, double(TPlantaTeste::Linha));
+    QCOMPARE(linha.codigoEmpresa, double(TPlantaTeste::Empresa));
+    QCOMPARE(linha.fornecedorEsteiraAutomat, QString("Torfresma"));
+    QCOMPARE(linha.imprimeEtiquetaErro, 1);
+    const TProcessoAtual processo = FJanela->ProcessoAtual();
+    QCOMPARE(processo.idProcesso, 8.0);
+    QCOMPARE(processo.codigoAlmoxarifado, 3.0);
+    QCOMPARE(processo.agrupar, QString("G"));
+    QCOMPARE(processo.possuiProcessoIrmao, 1.0);
+    QVERIFY(!FJanela->NomeEstacao().isEmpty());
+    QCOMPARE(FJanela->NomeEstacao(), Controle<QLineEdit>("edtestacao")->text());
+}
+
+QTEST_MAIN(TTesteJanela)
+#include "teste_janela.moc"
