@@ -59,6 +59,8 @@ TOpcoes TOpcoes::Ler(const QStringList& argumentos)
             o.iniciar = true;
         else if (a == "--headless" && !banco)
             o.semTela = true;
+        else if (a == "--monitorar" && !banco)
+            o.monitorar = true;
         else if (a == "--no-modal" && !banco)
             o.modal = false;
         else
@@ -73,7 +75,8 @@ QString TOpcoes::Ajuda()
 {
     return QString::fromUtf8(
         "Uso:\n"
-        "  estacao --config ARQUIVO [--line ID] [--date AAAA-MM-DD] [--start] [--headless] [--no-modal]\n"
+        "  estacao --config ARQUIVO [--line ID] [--date AAAA-MM-DD] [--start] [--headless]\n"
+        "          [--monitorar] [--no-modal]\n"
         "  estacao db init --config ARQUIVO [--demo]\n"
         "\n"
         "Abre a estação de produção automatizada: conecta ao banco do arquivo de configuração,\n"
@@ -86,6 +89,8 @@ QString TOpcoes::Ajuda()
         "  --start           inicia a estação ao abrir a janela\n"
         "  --headless        sem tela (plataforma offscreen): avisos e registros na saída padrão;\n"
         "                    também é o modo usado quando não há tela (sem DISPLAY)\n"
+        "  --monitorar       liga o registro de monitoramento da estação; sem tela, cada linha\n"
+        "                    do registro vai também para a saída padrão\n"
         "  --no-modal        mostra a janela sem a conferência do relógio do servidor\n"
         "  db init           cria o esquema do banco (pode ser repetido sem alterar nada)\n"
         "  --demo            com db init: cria também a planta de demonstração\n"

@@ -14,6 +14,7 @@ struct TOpcoes {
     QDate data;               // invalid: not given
     bool iniciar = false;
     bool semTela = false;
+    bool monitorar = false;
     bool modal = true;
     bool demo = false;
 

@@ -17,11 +17,13 @@ void AoReceberSinal(int)
     [[maybe_unused]] const auto escrito = ::write(canal[0], &byte, 1);
 }
 
+// A running station refuses to close its window: exit() still ends every event loop, and the
+// plug-in then stops the station as it releases the window.
 void FecharJanelas()
 {
     for (QWidget* janela : QApplication::topLevelWidgets())
         janela->close();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 } // namespace

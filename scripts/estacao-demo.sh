@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the station on the embedded SQLite demo plant: installs what is missing, builds, writes a
-# default configuration under the user's data folder, creates the demo database and starts
-# estacao (headless when there is no display). Extra arguments go to estacao.
+# default configuration under the user's data folder, creates the demo database and runs line 1
+# with the Torfresma conveyor simulator sending it boxes. Extra arguments go to estacao.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -12,6 +12,11 @@ cmake --build build -j"$(nproc)"
 
 readonly PASTA="${XDG_DATA_HOME:-${HOME:?}/.local/share}/estacao"
 readonly CONFIGURACAO="$PASTA/estacao.ini"
+# The next unused pre-label of the demo's line 1, whose pre-labels are 1001 to 1020.
+readonly CONTADOR="$PASTA/proxima-pre-etiqueta"
+readonly PRIMEIRA_PRE_ETIQUETA=1001
+readonly ULTIMA_PRE_ETIQUETA=1020
+readonly CAIXAS_POR_EXECUCAO=20
 
 if [ ! -f "$CONFIGURACAO" ]; then
     mkdir -p "$PASTA"
@@ -27,10 +32,45 @@ usuario=OPERADOR
 INI
 fi
 
+# A new demo database starts its pre-labels over.
+if [ ! -d "$PASTA/banco" ]; then
+    rm -f "$CONTADOR"
+fi
 build/bin/estacao db init --config "$CONFIGURACAO" --demo
 
-argumentos=(--config "$CONFIGURACAO")
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    argumentos+=(--headless)
+proxima=$(cat "$CONTADOR" 2>/dev/null || true)
+if ! [[ "$proxima" =~ ^[0-9]+$ ]]; then
+    proxima=$PRIMEIRA_PRE_ETIQUETA
 fi
-exec build/bin/estacao "${argumentos[@]}" "$@"
+quantidade=$((ULTIMA_PRE_ETIQUETA + 1 - proxima))
+if ((quantidade > CAIXAS_POR_EXECUCAO)); then
+    quantidade=$CAIXAS_POR_EXECUCAO
+fi
+
+simulador=""
+parar_simulador() {
+    if [ -n "$simulador" ]; then
+        kill "$simulador" 2>/dev/null || true
+        wait "$simulador" 2>/dev/null || true
+    fi
+}
+trap parar_simulador EXIT
+
+if ((quantidade > 0)); then
+    echo $((proxima + quantidade)) >"$CONTADOR"
+    # The simulator retries every second until the station listens on the line's port.
+    build/bin/simulador_esteira torfresma --host 127.0.0.1 --porta 9101 --gerar --intervalo 1000 \
+        --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima" &
+    simulador=$!
+else
+    echo "As pré-etiquetas $PRIMEIRA_PRE_ETIQUETA a $ULTIMA_PRE_ETIQUETA da linha 1 da demonstração já" \
+        "foram usadas: a esteira simulada não envia caixas. Para recomeçar, apague $PASTA/banco." >&2
+fi
+
+argumentos=(--config "$CONFIGURACAO" --line 1 --start)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    argumentos+=(--headless --monitorar)
+fi
+status=0
+build/bin/estacao "${argumentos[@]}" "$@" || status=$?
+exit "$status"

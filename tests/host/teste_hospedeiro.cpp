@@ -57,7 +57,7 @@ private slots:
         const TResultado r = Executar({"--help"});
         QCOMPARE(r.saida, 0);
         for (const char* opcao : {"--config", "--line", "--date", "--start", "--headless",
-                                  "--no-modal", "db init", "--demo"})
+                                  "--monitorar", "--no-modal", "db init", "--demo"})
             QVERIFY2(r.saidaPadrao.contains(opcao), opcao);
     }
 
@@ -86,6 +86,9 @@ private slots:
             << QStringList({"--config", "@", "--headless"})
             << "[banco]\ndriver=postgresql\nhost=127.0.0.1\nporta=1\nnome=x\nusuario=y\n"
             << "Não foi possível conectar ao banco de dados";
+        QTest::newRow("db init com opção da estação")
+            << QStringList({"db", "init", "--config", "@", "--monitorar"})
+            << "[banco]\ndriver=sqlite\ncaminho=banco\n" << "Opção desconhecida";
         QTest::newRow("db init sem configuração") << QStringList({"db", "init"}) << QString()
                                                   << "Informe o arquivo de configuração";
     }
@@ -152,6 +155,7 @@ private slots:
         QTest::addColumn<QStringList>("opcoes");
         QTest::newRow("modal") << QStringList();
         QTest::newRow("não modal") << QStringList({"--no-modal"});
+        QTest::newRow("monitorada") << QStringList({"--monitorar"});
     }
 
     void Estacao_semTela_adotaASessaoEEncerraComSigterm()
@@ -175,6 +179,33 @@ private slots:
                                    : "SELECT COUNT(*) AS N FROM verto.verto_session");
         q.Open();
         QCOMPARE(q.FieldByName("N").AsInteger(), 0);
+        p.terminate();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
+
+    void Estacao_iniciadaNaPlantaDemo_encerraComSigterm_data()
+    {
+        QTest::addColumn<QStringList>("opcoes");
+        QTest::newRow("modal") << QStringList();
+        QTest::newRow("não modal") << QStringList({"--no-modal"});
+    }
+
+    // A running station refuses to close its window; SIGTERM still stops it and ends the program.
+    void Estacao_iniciadaNaPlantaDemo_encerraComSigterm()
+    {
+        QFETCH(QStringList, opcoes);
+        TBancoTeste banco;
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QCOMPARE(Executar({"db", "init", "--config", ini, "--demo"}).saida, 0);
+        QProcess p;
+        p.start(Programa(), QStringList({"--config", ini, "--headless", "--line", "1", "--start"}) + opcoes);
+        QString saida;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (saida += QString::fromUtf8(p.readAllStandardOutput()), saida.contains("Aguardando Retorno...")),
+            30000);
         p.terminate();
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

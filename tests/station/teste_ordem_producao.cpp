@@ -131,7 +131,8 @@ private slots:
     void init()
     {
         TConexao::IniciarTransacao(TPlantaTeste::Conexao);
-        FJanela = TJanelaTeste();
+        FJanela.log.clear();
+        FJanela.estacao = "ESTACAO01";
         FPlanta->PrepararJanela(FJanela);
         FThread = std::make_unique<TThreadLeitura>(FJanela, TPlantaTeste::Conexao);
         Leitura().vLinhaProducao = TPlantaTeste::Linha;

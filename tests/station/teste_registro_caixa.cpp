@@ -78,7 +78,8 @@ private slots:
     void init()
     {
         FPlanta = std::make_unique<TPlantaTeste>();
-        FJanela = TJanelaTeste();
+        FJanela.log.clear();
+        FJanela.estacao = "ESTACAO01";
         FPlanta->PrepararJanela(FJanela);
     }
 

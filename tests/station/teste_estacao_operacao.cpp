@@ -1,0 +1,124 @@
+// The station window running its reading thread for real: boxes sent over loopback are answered
+// and appear in the grid; the stop button, the end on an unexpected error (stopped, or started
+// again with the restart option) and the periodic replacement of the thread.
+#include "f_producao_automatizada.h"
+#include "planta_teste.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+const QString Pronto = "ERP Disponível - Aguardando Retorno...";
+
+quint16 PortaLivre()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+} // namespace
+
+class TTesteEstacaoOperacao : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TPlantaTeste> FPlanta;
+    std::unique_ptr<TF_ProducaoAutomatizada> FJanela;
+    quint16 FPorta = 0;
+
+    // Sends one message and returns the station's answer (empty when none came in ESPERA ms).
+    QString Enviar(const QString& mensagem, int espera = 15000)
+    {
+        QTcpSocket equipamento;
+        if (!QTest::qWaitFor([&] {
+                equipamento.abort();
+                equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
+                return equipamento.waitForConnected(500);
+            }, 20000))
+            return {};
+        equipamento.write(mensagem.toLatin1());
+        QByteArray resposta;
+        const bool respondeu =
+            QTest::qWaitFor([&] { resposta += equipamento.readAll(); return !resposta.isEmpty(); }, espera);
+        return respondeu ? QString::fromLatin1(resposta) : QString();
+    }
+
+    int LinhasGrade() const { return FJanela->findChild<QTableView*>("cxGrid1")->model()->rowCount(); }
+
+private slots:
+    void init()
+    {
+        FPlanta = std::make_unique<TPlantaTeste>();
+        FPorta = PortaLivre();
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"port_automatizacao", FPorta}, {"host_automatizacao", "127.0.0.1"}},
+                           "id_linha_producao = 1");
+        FJanela = std::make_unique<TF_ProducaoAutomatizada>(TPlantaTeste::Conexao);
+        FJanela->DefinirPreSelecao({"1", FPlanta->Hoje().date(), false});
+        FJanela->show();
+        QTRY_VERIFY(FJanela->Status() == "Aguardando iniciar o processo...");
+    }
+
+    void cleanup()
+    {
+        FJanela.reset();
+        FPlanta.reset();
+    }
+
+    void CaixaNaGradeEParada()
+    {
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        QCOMPARE(Enviar(StringCaixa("12345", 1001, 2, "20500")), QString("200: Transação OK"));
+        QTRY_COMPARE_WITH_TIMEOUT(LinhasGrade(), 1, 10000);
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), QString("Parado"), 20000);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+    }
+
+    void ErroInesperado_data()
+    {
+        QTest::addColumn<bool>("reiniciar");
+        QTest::newRow("para a estação") << false;
+        QTest::newRow("reinicia a estação") << true;
+    }
+
+    void ErroInesperado()
+    {
+        QFETCH(bool, reiniciar);
+        FJanela->findChild<QCheckBox*>("cbReiniciaThread")->setChecked(reiniciar);
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        QCOMPARE(Enviar("ABCDEFGHI0000001001R1002%20500g", 1000), QString());
+        if (!reiniciar) {
+            QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), QString("Parado"), 20000);
+            return;
+        }
+        QCOMPARE(Enviar(StringCaixa("12345", 1002, 2, "20500")), QString("200: Transação OK"));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+    }
+
+    void ReinicioPeriodico_trocaAThreadSemPerderCaixas()
+    {
+        FJanela->DefinirIntervaloReinicio(400);
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        QTest::qWait(1500);
+        // Boxes are sent once no replacement is under way (a box in flight while the thread is
+        // replaced loses its answer: the equipment's connection belongs to the old thread).
+        FJanela->DefinirIntervaloReinicio(1500000);
+        QTest::qWait(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        for (int preEtiqueta = 1003; preEtiqueta <= 1004; ++preEtiqueta)
+            QCOMPARE(Enviar(StringCaixa("12345", preEtiqueta, 2, "20500")), QString("200: Transação OK"));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 2);
+    }
+};
+
+QTEST_MAIN(TTesteEstacaoOperacao)
+#include "teste_estacao_operacao.moc"

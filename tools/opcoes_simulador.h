@@ -1,0 +1,30 @@
+// The command line of simulador_esteira, the conveyor simulator (Torfresma and Aplipack).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A bad command line; the message tells what is wrong.
+struct EErroArgumento {
+    QString mensagem;
+};
+
+struct TOpcoesSimulador {
+    enum class TModo { Torfresma, Aplipack, Ajuda };
+
+    TModo modo = TModo::Ajuda;
+    QString host;
+    quint16 porta = 0;
+    QString arquivo;                 // empty: --gerar
+    int intervalo = 1000;            // ms between messages
+    int quantidade = 0;              // 0: all lines of the file / 20 generated
+    QString preEtiquetaInicial;      // Torfresma: pre-label id; Aplipack: alphanumeric code
+    QString produto = "12345";
+    int pecas = 2;
+    qint64 gramas = 20500;
+    int tempoResposta = 30000;       // ms to wait for the station's answer (Torfresma)
+
+    // Reads the arguments (without the program name); raises EErroArgumento on bad input.
+    static TOpcoesSimulador Ler(const QStringList& argumentos);
+    static QString Ajuda();
+};
