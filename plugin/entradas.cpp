@@ -27,6 +27,7 @@ TPreSelecaoEstacao PreSelecaoSessao()
     preSelecao.data = QDate::fromString(DataModule_Library->Parametro("ESTACAO DATA").trimmed(),
                                         "yyyy-MM-dd");
     preSelecao.iniciar = DataModule_Library->Parametro("ESTACAO INICIAR").trimmed() == "1";
+    preSelecao.monitorar = DataModule_Library->Parametro("ESTACAO MONITORAR").trimmed() == "1";
     return preSelecao;
 }
 

@@ -268,6 +268,8 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
         return;
     FMostrada = true;
     ExecutarProtegido([this] { FormShow(); });
+    if (FPreSelecao.monitorar)
+        cbMonitorar->setChecked(true);
     if (FPreSelecao.iniciar)
         QTimer::singleShot(0, this, [this] {
             if (pnInicio->isEnabled() && btnInicio->text() == "Iniciar")
@@ -661,7 +663,10 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg)
         QMutexLocker trava(&FTravaCopias);
         FLinhasLog.append(linha);
     }
-    NaJanela([this, linha] { mmMonitorar->appendPlainText(linha); });
+    NaJanela([this, linha] {
+        mmMonitorar->appendPlainText(linha);
+        InterfaceOperador().Registrar(linha);
+    });
 }
 
 void TF_ProducaoAutomatizada::LimparMonitoramento()

@@ -31,6 +31,7 @@ struct TPreSelecaoEstacao {
     QString idLinha;     // empty: none
     QDate data;          // invalid: none
     bool iniciar = false;
+    bool monitorar = false;  // the monitoring log starts checked
 };
 
 class TF_ProducaoAutomatizada : public QMainWindow, public TJanelaEstacao {

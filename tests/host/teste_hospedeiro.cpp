@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -210,6 +211,40 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
+
+    // The demo plant end to end: the simulator sends boxes to the station, each is answered,
+    // stored, and the monitoring log of the headless station shows the registration.
+    void Estacao_comSimulador_gravaAsCaixas()
+    {
+        TBancoTeste banco;
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QCOMPARE(Executar({"db", "init", "--config", ini, "--demo"}).saida, 0);
+        QTcpServer reserva;
+        QVERIFY(reserva.listen(QHostAddress::LocalHost, 0));
+        const QString porta = QString::number(reserva.serverPort());
+        reserva.close();
+        banco.Abrir(ConexaoTeste);
+        TQuery(ConexaoTeste, "UPDATE verto_pcp.linha_producao SET port_automatizacao = " + porta
+                                 + " WHERE id_linha_producao = 1").ExecSQL();
+        QProcess estacao;
+        estacao.start(Programa(), {"--config", ini, "--headless", "--line", "1", "--start", "--monitorar"});
+        QProcess simulador;
+        simulador.start(QCoreApplication::applicationDirPath() + "/simulador_esteira",
+                        {"torfresma", "--host", "127.0.0.1", "--porta", porta, "--gerar",
+                         "--quantidade", "3", "--intervalo", "100"});
+        QVERIFY(simulador.waitForFinished(60000));
+        const QString enviados = QString::fromUtf8(simulador.readAllStandardOutput());
+        QCOMPARE(enviados.count("-> 200: Transação OK"), 3);
+        QCOMPARE(simulador.exitCode(), 0);
+        TQuery q(ConexaoTeste, "SELECT COUNT(*) AS N FROM verto_pcp.lote_entrada");
+        q.Open();
+        QCOMPARE(q.FieldByName("N").AsInteger(), 3);
+        estacao.terminate();
+        QVERIFY(estacao.waitForFinished(30000));
+        QCOMPARE(estacao.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(estacao.readAllStandardOutput()).contains("Gerado Numero Caixa:"));
     }
 };
 
