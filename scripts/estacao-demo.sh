@@ -12,11 +12,12 @@ cmake --build build -j"$(nproc)"
 
 readonly PASTA="${XDG_DATA_HOME:-${HOME:?}/.local/share}/estacao"
 readonly CONFIGURACAO="$PASTA/estacao.ini"
-# The next unused pre-label of the demo's line 1, whose pre-labels are 1001 to 1020.
+# The next unused pre-label of the demo's line 1, whose pre-labels are 1001 to 9999.
 readonly CONTADOR="$PASTA/proxima-pre-etiqueta"
 readonly PRIMEIRA_PRE_ETIQUETA=1001
-readonly ULTIMA_PRE_ETIQUETA=1020
-readonly CAIXAS_POR_EXECUCAO=20
+readonly ULTIMA_PRE_ETIQUETA=9999
+# One box a second for an hour.
+readonly CAIXAS_POR_EXECUCAO=3600
 
 if [ ! -f "$CONFIGURACAO" ]; then
     mkdir -p "$PASTA"

@@ -130,12 +130,12 @@ INSERT INTO verto_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequen
                                        prioridade_producao, id_processo, quantidade_produzir, quantidade_produzida,
                                        tolerancia, tipo_unidade_medida, qtd_minima_pecas, qtd_maxima_pecas,
                                        imprime_validade, id_layout_exp)
-VALUES (11, 1, 1, 'A', 1, 1, 500, 0, 0, 'U', 0, 99, 1, 1),
-       (12, 1, 2, 'A', 2, 1, 500, 0, 0, 'U', 0, 99, 1, 1),
-       (13, 1, 3, 'A', 3, 1, 500, 0, 0, 'U', 0, 99, 1, 1),
-       (21, 2, 1, 'A', 1, 2, 500, 0, 0, 'U', 0, 99, 1, 1),
-       (22, 2, 2, 'A', 2, 2, 500, 0, 0, 'U', 0, 99, 1, 1),
-       (23, 2, 3, 'A', 3, 2, 500, 0, 0, 'U', 0, 99, 1, 1)
+VALUES (11, 1, 1, 'A', 1, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (12, 1, 2, 'A', 2, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (13, 1, 3, 'A', 3, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (21, 2, 1, 'A', 1, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (22, 2, 2, 'A', 2, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (23, 2, 3, 'A', 3, 2, 10000, 0, 0, 'U', 0, 99, 1, 1)
 ON CONFLICT DO NOTHING;
 
 -- Unused pre-labels of the two lines.
@@ -170,6 +170,12 @@ VALUES (1001, 'PE01001', 1, 'N'),
        (2008, 'PE02008', 2, 'N'),
        (2009, 'PE02009', 2, 'N'),
        (2010, 'PE02010', 2, 'N')
+ON CONFLICT DO NOTHING;
+
+-- More pre-labels of line 1, so that the demo conveyor can run for a good while (1021 to 9999).
+WITH RECURSIVE numero (id) AS (SELECT 1021 UNION ALL SELECT id + 1 FROM numero WHERE id < 9999)
+INSERT INTO verto_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, amostra)
+SELECT id, 'PE0' || CAST(id AS varchar(10)), 1, 'N' FROM numero WHERE id > 0
 ON CONFLICT DO NOTHING;
 
 -- The workstation's scale model, device settings and default network scale.
