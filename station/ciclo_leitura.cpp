@@ -79,7 +79,14 @@ void TThreadLeitura::VerificarPerifericos()
 
 void TThreadLeitura::AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& endereco)
 {
-    ssClientAutomatizacao = new TClienteAutomatizacao(FJanela.Slots().vRetornossClientAutomatizacao);
+    auto& cliente = FJanela.Links().cliente;
+    if (cliente && cliente->Ativo() && cliente->Host() == endereco.host
+        && cliente->Porta() == endereco.porta) {
+        ssClientAutomatizacao = cliente.get();
+        return;
+    }
+    cliente = std::make_unique<TClienteAutomatizacao>(FJanela.Slots().vRetornossClientAutomatizacao);
+    ssClientAutomatizacao = cliente.get();
     QThread::msleep(250);
     ssClientAutomatizacao->Abrir(endereco.host, static_cast<quint16>(endereco.porta));
     ProcessarEventos(600);
@@ -91,7 +98,13 @@ void TThreadLeitura::AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& end
 
 void TThreadLeitura::AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& endereco)
 {
-    ssServerAutomatizacao = new TServidorAutomatizacao(FJanela.Slots().vRetornossServerAutomatizacao);
+    auto& servidor = FJanela.Links().servidor;
+    if (servidor && servidor->Ativo() && servidor->Porta() == endereco.porta) {
+        ssServerAutomatizacao = servidor.get();
+        return;
+    }
+    servidor = std::make_unique<TServidorAutomatizacao>(FJanela.Slots().vRetornossServerAutomatizacao);
+    ssServerAutomatizacao = servidor.get();
     if (!ssServerAutomatizacao->Abrir(static_cast<quint16>(endereco.porta), endereco.host))
         InterfaceOperador().Advertir("Não foi possível abrir a porta de comunicação \""
                                      + ssServerAutomatizacao->Erro());
@@ -100,16 +113,16 @@ void TThreadLeitura::AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& en
 void TThreadLeitura::DesconectarThread()
 {
     pesagemAtiva = false;
-    if (ssClientAutomatizacao)
-        QMetaObject::invokeMethod(ssClientAutomatizacao, &TClienteAutomatizacao::Fechar);
     if (ssServerAutomatizacao)
         QMetaObject::invokeMethod(ssServerAutomatizacao, &TServidorAutomatizacao::Fechar);
+    if (ssClientAutomatizacao)
+        QMetaObject::invokeMethod(ssClientAutomatizacao, &TClienteAutomatizacao::Fechar);
 }
 
 void TThreadLeitura::SolicitarParada()
 {
     requestInterruption();
-    FJanela.Slots().Interromper();
+    FJanela.Slots().Acordar();
 }
 
 void TThreadLeitura::run()
@@ -200,7 +213,10 @@ void TThreadLeitura::ResponderEquipamento(const QString& texto)
 void TThreadLeitura::Limpar()
 {
     pesagemAtiva = false;
-    DesconectarThread();
+    // Stopped by the window, the window decides about the links (a replaced thread keeps them
+    // for the next one); ending on its own, the thread releases them.
+    if (!isInterruptionRequested())
+        DesconectarThread();
     for (TQuery* q : {&Q_CaixaUtilizada, &Q_PreEtiquetaCaixa, &Q_LinhaProducao, &Q_Parametros,
                       &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica,
                       &Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
@@ -235,7 +251,7 @@ QString TThreadLeitura::LerRetorno()
         return LerRetornoAplipack();
     if (vEsteira == "Torfresma")
         return LerRetornoTorfresma();
-    FJanela.Slots().vRetornoComPortLeitor.Aguardar([](const QString&) { return false; });
+    FJanela.Slots().vRetornoComPortLeitor.Aguardar([](const QString&) { return false; }, Parar());
     return {};
 }
 
@@ -245,7 +261,7 @@ QString TThreadLeitura::LerRetornoTorfresma()
     TSlotsEstacao& entregas = FJanela.Slots();
     const QString anterior = entregas.vControleValor.Ler().trimmed();
     const TMensagemSlot mensagem = entregas.vRetornossServerAutomatizacao.Aguardar(
-        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; });
+        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; }, Parar());
     if (mensagem.texto.isEmpty())
         return {};
     FOrigemRetorno = mensagem.origem;
@@ -259,7 +275,7 @@ QString TThreadLeitura::LerRetornoAplipack()
     TSlotsEstacao& entregas = FJanela.Slots();
     const QString anterior = entregas.vControleValor.Ler().trimmed();
     const TMensagemSlot mensagem = entregas.vRetornossClientAutomatizacao.Aguardar(
-        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; });
+        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; }, Parar());
     if (mensagem.texto.isEmpty())
         return {};
     entregas.vControleValor.Gravar(mensagem.texto);

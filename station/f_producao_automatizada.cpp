@@ -524,7 +524,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
     TimerThread->stop();
     if (ThreadViva()) {
         if (!FParadaSolicitada) {
-            FThread->DesconectarThread();
+            if (!FSubstituindoThread)
+                FThread->DesconectarThread();
             FThread->SolicitarParada();
             FParadaSolicitada = true;
         }
@@ -561,10 +562,8 @@ void TF_ProducaoAutomatizada::PrepararThread()
     FThread->ZeraVariaveisThread();
     FThread->utiliza_rendimento = ValorConfiguracao(FConexao, "utiliza_rendimento").toDouble();
     FThread->idioma = 0;
-    if (!FThread->isRunning()) {
-        Slots().Rearmar();
+    if (!FThread->isRunning())
         FThread->start();
-    }
 }
 
 bool TF_ProducaoAutomatizada::ThreadViva() const
@@ -586,9 +585,12 @@ void TF_ProducaoAutomatizada::DefinirBordas(bool executando)
         show();
 }
 
+// Replaces the reading thread; the equipment links stay open for the new one.
 void TF_ProducaoAutomatizada::TimerThreadTimer()
 {
+    FSubstituindoThread = true;
     btnInicioClick();
+    FSubstituindoThread = false;
     btnInicioClick();
 }
 

@@ -115,6 +115,7 @@ private:
     TPreSelecaoEstacao FPreSelecao;
     QString FEnderecoTestePorta = "127.0.0.1";
     bool FMostrada = false;
+    bool FSubstituindoThread = false;
 
     TQuery Q_Empresa;
     TQuery Q_ValidaTodasLinhasAplipack;

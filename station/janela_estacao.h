@@ -5,6 +5,7 @@
 // making the caller wait.
 #pragma once
 
+#include "link_automatizacao.h"
 #include "slot_entrega.h"
 
 #include <QString>
@@ -49,6 +50,9 @@ public:
     // The window's own database connection (the reading thread clones it).
     virtual QString ConexaoJanela() const { return {}; }
     virtual TSlotsEstacao& Slots() { return FSlots; }
+    // The links to the conveyor equipment, kept by the window across reading threads so that a
+    // thread replaced while the station runs does not drop the equipment's connection.
+    TLinksAutomatizacao& Links() { return FLinks; }
     // The current row of the window's list of the user's Aplipack lines, when there is one.
     virtual std::optional<TEnderecoAutomatizacao> LinhaAplipack() const { return std::nullopt; }
     // The status box's text.
@@ -64,6 +68,7 @@ public:
 
 private:
     TSlotsEstacao FSlots;
+    TLinksAutomatizacao FLinks;
     bool FErroThread = false;
     bool FReiniciaThread = false;
 };

@@ -121,3 +121,11 @@ void TClienteAutomatizacao::Fechar()
 {
     FSocket.abort();
 }
+
+void TLinksAutomatizacao::Fechar()
+{
+    if (servidor)
+        servidor->Fechar();
+    if (cliente)
+        cliente->Fechar();
+}

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 
 class TServidorAutomatizacao : public QObject {
     Q_OBJECT
@@ -61,4 +62,14 @@ private:
     QTcpSocket FSocket;
     QString FHost;
     quint16 FPorta = 0;
+};
+
+// The window's automation links: at most one server and one client, each reused by the next
+// reading thread when it asks for the same port (and host).
+struct TLinksAutomatizacao {
+    std::unique_ptr<TServidorAutomatizacao> servidor;
+    std::unique_ptr<TClienteAutomatizacao> cliente;
+
+    // Closes both (the station stops).
+    void Fechar();
 };

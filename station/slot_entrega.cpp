@@ -18,43 +18,24 @@ void TSlotEntrega::Limpar()
     Gravar({});
 }
 
-TMensagemSlot TSlotEntrega::Aguardar(const std::function<bool(const QString&)>& aceita)
+TMensagemSlot TSlotEntrega::Aguardar(const std::function<bool(const QString&)>& aceita,
+                                     const std::function<bool()>& parar)
 {
     QMutexLocker l(&FTrava);
-    while (!FInterrompido && !aceita(FMensagem.texto))
+    while (!parar() && !aceita(FMensagem.texto))
         FCondicao.wait(&FTrava);
-    return FInterrompido ? TMensagemSlot() : FMensagem;
+    return parar() ? TMensagemSlot() : FMensagem;
 }
 
-void TSlotEntrega::Interromper()
+void TSlotEntrega::Acordar()
 {
     QMutexLocker l(&FTrava);
-    FInterrompido = true;
     FCondicao.wakeAll();
 }
 
-void TSlotEntrega::Rearmar()
-{
-    QMutexLocker l(&FTrava);
-    FInterrompido = false;
-}
-
-bool TSlotEntrega::Interrompido() const
-{
-    QMutexLocker l(&FTrava);
-    return FInterrompido;
-}
-
-void TSlotsEstacao::Interromper()
+void TSlotsEstacao::Acordar()
 {
     for (TSlotEntrega* s : {&vRetornoComPortLeitor, &vRetornoComPortBalanca, &vRetornossClientBalanca,
                             &vRetornossClientAutomatizacao, &vRetornossServerAutomatizacao, &vControleValor})
-        s->Interromper();
-}
-
-void TSlotsEstacao::Rearmar()
-{
-    for (TSlotEntrega* s : {&vRetornoComPortLeitor, &vRetornoComPortBalanca, &vRetornossClientBalanca,
-                            &vRetornossClientAutomatizacao, &vRetornossServerAutomatizacao, &vControleValor})
-        s->Rearmar();
+        s->Acordar();
 }

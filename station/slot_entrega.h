@@ -1,6 +1,6 @@
 // A hand-over slot: the last text a device or socket event received, written on the window's
-// thread and read by the reading thread, which can block until a new text or a stop request
-// arrives (no polling).
+// thread and read by the reading thread, which can block until a new text or its own stop
+// request arrives (no polling).
 #pragma once
 
 #include <QMutex>
@@ -19,18 +19,18 @@ public:
     void Gravar(const QString& texto, quint64 origem = 0);
     QString Ler() const;
     void Limpar();
-    // Blocks until ACEITA holds for the slot's text (returned with its origin) or Interromper is
-    // called (an empty message is returned; the interruption stays until Rearmar).
-    TMensagemSlot Aguardar(const std::function<bool(const QString&)>& aceita);
-    void Interromper();
-    void Rearmar();
-    bool Interrompido() const;
+    // Blocks until ACEITA holds for the slot's text (returned with its origin) or PARAR holds
+    // (an empty message is returned). Both are tested again whenever the slot is written or
+    // Acordar is called.
+    TMensagemSlot Aguardar(const std::function<bool(const QString&)>& aceita,
+                           const std::function<bool()>& parar);
+    // Makes every wait test its conditions again (after a stop request).
+    void Acordar();
 
 private:
     mutable QMutex FTrava;
     QWaitCondition FCondicao;
     TMensagemSlot FMensagem;
-    bool FInterrompido = false;
 };
 
 // The window's hand-over slots and the last automation message already taken.
@@ -42,7 +42,5 @@ struct TSlotsEstacao {
     TSlotEntrega vRetornossServerAutomatizacao;
     TSlotEntrega vControleValor;
 
-    // Wakes every wait of the slots (stop request) / arms them again for a new reading thread.
-    void Interromper();
-    void Rearmar();
+    void Acordar();
 };

@@ -2,7 +2,6 @@
 
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
-#include "link_automatizacao.h"
 
 TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
                                const QString& origem)
@@ -39,11 +38,7 @@ TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
         VerificarPerifericos();
 }
 
-TThreadLeitura::~TThreadLeitura()
-{
-    delete ssClientAutomatizacao;
-    delete ssServerAutomatizacao;
-}
+TThreadLeitura::~TThreadLeitura() = default;
 
 void TThreadLeitura::ZeraVariaveisThread()
 {

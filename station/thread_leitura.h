@@ -13,9 +13,6 @@
 #include <QThread>
 #include <optional>
 
-class TClienteAutomatizacao;
-class TServidorAutomatizacao;
-
 class TThreadLeitura : public QThread {
     Q_OBJECT
 
@@ -30,7 +27,7 @@ public:
     const QString& Conexao() const { return FConexao; }
     bool ErroMontagem() const { return FErroMontagem; }
 
-    // Releases the equipment links (window's thread).
+    // Releases the equipment links (window's thread): the station stops.
     void DesconectarThread();
     // Asks the thread to stop: its wait for a box ends at once.
     void SolicitarParada();
@@ -233,6 +230,8 @@ private:
     QString LerRetornoAplipack();
     QString LerRetornoTorfresma();
     QString MontarCaixaAplipack(const QString& mensagem);
+    // The stop condition of the thread's waits.
+    std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
 
     TJanelaEstacao& FJanela;
     QString FConexao;

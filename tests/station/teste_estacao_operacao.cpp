@@ -103,20 +103,24 @@ private slots:
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
     }
 
-    void ReinicioPeriodico_trocaAThreadSemPerderCaixas()
+    void ReinicioPeriodico_trocaAThreadSemPerderCaixasNemAConexao()
     {
         FJanela->DefinirIntervaloReinicio(400);
         FJanela->btnInicioClick();
         QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
-        QTest::qWait(1500);
-        // Boxes are sent once no replacement is under way (a box in flight while the thread is
-        // replaced loses its answer: the equipment's connection belongs to the old thread).
-        FJanela->DefinirIntervaloReinicio(1500000);
-        QTest::qWait(1000);
-        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
-        for (int preEtiqueta = 1003; preEtiqueta <= 1004; ++preEtiqueta)
-            QCOMPARE(Enviar(StringCaixa("12345", preEtiqueta, 2, "20500")), QString("200: Transação OK"));
-        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 2);
+        // The equipment keeps one connection while the thread is replaced under it, box after box.
+        QTcpSocket equipamento;
+        equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
+        QVERIFY(equipamento.waitForConnected(5000));
+        for (int preEtiqueta = 1001; preEtiqueta <= 1008; ++preEtiqueta) {
+            equipamento.write(StringCaixa("12345", preEtiqueta, 2, "20500").toLatin1());
+            QByteArray resposta;
+            QVERIFY(QTest::qWaitFor([&] { resposta += equipamento.readAll(); return !resposta.isEmpty(); }, 15000));
+            QCOMPARE(QString::fromLatin1(resposta), QString("200: Transação OK"));
+            QTest::qWait(150);
+        }
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 8);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 8);
     }
 };
 
