@@ -7,6 +7,7 @@
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
+#include "erros_caixa.h"
 #include "interface_operador.h"
 #include "link_automatizacao.h"
 #include "texto_numero.h"
@@ -18,16 +19,12 @@
 #include <QTextStream>
 #include <QThread>
 
+using namespace ErrosCaixa;
+
 namespace {
 
 const QString StatusPronto = "ERP Disponível - Aguardando Retorno...";
 const QString RespostaOk = "200: Transação OK";
-const QString ERRO_0001 = "ERROR_0001: Não leitura de pré-etiqueta na balança";
-const QString ERRO_0002 = "ERROR_0002: Não leitura de peso na balança";
-const QString ERRO_0004 = "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
-const QString ERRO_0014 =
-    "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática";
-const QString ERRO_0023 = "ERROR_0023: Não leitura de pré-etiqueta na Aplipack";
 
 // Lets the window's thread run for MILISSEGUNDOS (so that a connection can complete).
 void ProcessarEventos(int milissegundos)
@@ -258,33 +255,36 @@ QString TThreadLeitura::LerRetorno()
 // The next message of the Torfresma equipment, already in the box string layout.
 QString TThreadLeitura::LerRetornoTorfresma()
 {
-    TSlotsEstacao& entregas = FJanela.Slots();
-    const QString anterior = entregas.vControleValor.Ler().trimmed();
-    const TMensagemSlot mensagem = entregas.vRetornossServerAutomatizacao.Aguardar(
-        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; }, Parar());
-    if (mensagem.texto.isEmpty())
-        return {};
+    const TMensagemSlot mensagem = AguardarMensagem(FJanela.Slots().vRetornossServerAutomatizacao);
     FOrigemRetorno = mensagem.origem;
-    entregas.vControleValor.Gravar(mensagem.texto);
     return mensagem.texto;
 }
 
 // The next message of the Aplipack equipment, turned into the box string layout.
 QString TThreadLeitura::LerRetornoAplipack()
 {
-    TSlotsEstacao& entregas = FJanela.Slots();
-    const QString anterior = entregas.vControleValor.Ler().trimmed();
-    const TMensagemSlot mensagem = entregas.vRetornossClientAutomatizacao.Aguardar(
-        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; }, Parar());
-    if (mensagem.texto.isEmpty())
+    const QString mensagem = AguardarMensagem(FJanela.Slots().vRetornossClientAutomatizacao).texto;
+    if (mensagem.isEmpty())
         return {};
-    entregas.vControleValor.Gravar(mensagem.texto);
-    if (mensagem.texto.contains("NO LEIDO")) {
+    if (mensagem.contains("NO LEIDO")) {
         vERRO = ERRO_0023;
-        return mensagem.texto;
+        return mensagem;
     }
-    const QString caixa = MontarCaixaAplipack(mensagem.texto);
-    return vERRO.isEmpty() ? caixa : mensagem.texto;
+    const QString caixa = MontarCaixaAplipack(mensagem);
+    return vERRO.isEmpty() ? caixa : mensagem;
+}
+
+// The next automation message that differs from the last one taken (kept by the window across
+// threads), or an empty one on a stop request.
+TMensagemSlot TThreadLeitura::AguardarMensagem(TSlotEntrega& slot)
+{
+    TSlotEntrega& controle = FJanela.Slots().vControleValor;
+    const QString anterior = controle.Ler().trimmed();
+    const TMensagemSlot mensagem = slot.Aguardar(
+        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; }, Parar());
+    if (!mensagem.texto.isEmpty())
+        controle.Gravar(mensagem.texto);
+    return mensagem;
 }
 
 QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)

@@ -4,14 +4,13 @@
 #include "thread_leitura.h"
 
 #include "consultas_servidor.h"
+#include "erros_caixa.h"
 
 namespace {
 
 // IN-list key of the candidate orders.
 constexpr int ChaveOrdensCandidatas = 9;
 
-const QString ErroSemOrdem = QStringLiteral("ERROR_0006: Código sem ordem de produção");
-const QString ErroItemConcluido = QStringLiteral("ERROR_0016: Item já concluído!");
 
 // Binds the number of CAMPO, or Null when it is empty.
 void LigarNumero(TParametro& parametro, const TCampo& campo)
@@ -33,7 +32,7 @@ void TThreadLeitura::BuscaProduto(const QString& codigo)
     const double ordem = OrdemEscolhida();
     if (ordem == 0) {
         Q_DetalhesProduto.ParamByName("ordem_producao").AsFloat(0);
-        vERRO = ErroSemOrdem;
+        vERRO = ErrosCaixa::ERRO_0006;
         return;
     }
     numero_op = QString::number(ordem, 'f', 0);
@@ -69,7 +68,7 @@ void TThreadLeitura::BuscaOrdemProducao(const QString& codigo)
     }
     AbrirOrdemProducao();
     if (OrdemEscolhida() == 0)
-        vERRO = ErroSemOrdem;
+        vERRO = ErrosCaixa::ERRO_0006;
 }
 
 void TThreadLeitura::BuscaOrdemPrioridade()
@@ -175,7 +174,7 @@ bool TThreadLeitura::VerificarSituacaoItem()
         .AsInteger(Q_DetalhesProduto.FieldByName("id_item_tabela_pcp").AsInteger());
     Q_SituacaoItem.Open();
     if (Q_SituacaoItem.FieldByName("situacao").AsString() == "C") {
-        vERRO = ErroItemConcluido;
+        vERRO = ErrosCaixa::ERRO_0016;
         return false;
     }
     vIdProcesso = Q_SituacaoItem.FieldByName("id_processo").AsFloat();

@@ -5,27 +5,13 @@
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
+#include "erros_caixa.h"
 #include "texto_numero.h"
+
+using namespace ErrosCaixa;
 
 namespace {
 
-const QString ERRO_0001 = "ERROR_0001: Não leitura de pré-etiqueta na balança";
-const QString ERRO_0002 = "ERROR_0002: Não leitura de peso na balança";
-const QString ERRO_0004 = "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
-const QString ERRO_0005 = "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)";
-const QString ERRO_0008 = "ERROR_0008: Peso abaixo do permitido";
-const QString ERRO_0009 = "ERROR_0009: Peso acima do permitido";
-const QString ERRO_0010 = "ERROR_0010: Não leitura de quantidade de peças";
-const QString ERRO_0011 = "ERROR_0011: Quantidade de peças abaixo do permitido";
-const QString ERRO_0012 = "ERROR_0012: Quantidade de peças acima do permitido";
-const QString ERRO_0014 =
-    "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática";
-const QString ERRO_0015 =
-    "ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos";
-const QString ERRO_0017 =
-    "ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em "
-    "relação a matéria prima que entrou na produção!";
-const QString ERRO_0018 = "ERROR_0018: Coleta de amostra não realizada!";
 const QString MensagemCaixaGerada = "Gerado Lote Entrada";
 
 // A number as a bound value; Null when the text is not a number.

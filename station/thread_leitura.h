@@ -229,6 +229,7 @@ private:
     void ResponderEquipamento(const QString& texto);
     QString LerRetornoAplipack();
     QString LerRetornoTorfresma();
+    TMensagemSlot AguardarMensagem(TSlotEntrega& slot);
     QString MontarCaixaAplipack(const QString& mensagem);
     // The stop condition of the thread's waits.
     std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
