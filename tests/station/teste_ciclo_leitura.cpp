@@ -134,7 +134,8 @@ private slots:
         repetida.connectToHost(QHostAddress::LocalHost, FPorta);
         QVERIFY(repetida.waitForConnected(5000));
         repetida.write(StringCaixa("12345", 9999, 2, "20500").toLatin1());
-        QVERIFY(!repetida.waitForReadyRead(1000));
+        QTest::qWait(1000);
+        QCOMPARE(repetida.bytesAvailable(), 0);
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 2);
     }
 
@@ -197,6 +198,21 @@ private slots:
         QVERIFY(FJanela->ErroThread());
         QVERIFY(FJanela->ReiniciaThread());
         QTRY_VERIFY(FJanela->Atualizacoes() >= 1);
+    }
+
+    void Resposta_vaiParaAConexaoQueEnviouACaixa()
+    {
+        IniciarThread();
+        QTcpSocket primeira, segunda;
+        for (QTcpSocket* s : {&primeira, &segunda}) {
+            s->connectToHost(QHostAddress::LocalHost, FPorta);
+            QVERIFY(s->waitForConnected(5000));
+        }
+        segunda.write(StringCaixa("12345", 1001, 2, "20500").toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(segunda.bytesAvailable() > 0, 15000);
+        QTest::qWait(300);
+        QCOMPARE(QString::fromLatin1(segunda.readAll()), QString("200: Transação OK"));
+        QCOMPARE(primeira.bytesAvailable(), 0);
     }
 
     void ConexaoDeOutroHost_recusada()
