@@ -7,8 +7,18 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QWidget>
 
 namespace {
+
+// A running station refuses to close its window: exit() still ends every event loop, and the
+// plug-in then stops the station as it releases the window.
+void FecharJanelas()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        janela->close();
+    QCoreApplication::exit(0);
+}
 
 bool HaTela()
 {
@@ -41,6 +51,6 @@ int main(int argc, char** argv)
     if (opcoes.semTela || !HaTela())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacao(argc, argv);
-    InstalarEncerramentoPorSinal();
+    InstalarParadaPorSinal(FecharJanelas);
     return ExecutarEstacao(opcoes);
 }

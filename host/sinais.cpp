@@ -1,8 +1,7 @@
 #include "sinais.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,26 +16,17 @@ void AoReceberSinal(int)
     [[maybe_unused]] const auto escrito = ::write(canal[0], &byte, 1);
 }
 
-// A running station refuses to close its window: exit() still ends every event loop, and the
-// plug-in then stops the station as it releases the window.
-void FecharJanelas()
-{
-    for (QWidget* janela : QApplication::topLevelWidgets())
-        janela->close();
-    QCoreApplication::exit(0);
-}
-
 } // namespace
 
-void InstalarEncerramentoPorSinal()
+void InstalarParadaPorSinal(std::function<void()> parar)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, canal) != 0)
         return;
     auto* notificador = new QSocketNotifier(canal[1], QSocketNotifier::Read, qApp);
-    QObject::connect(notificador, &QSocketNotifier::activated, [] {
+    QObject::connect(notificador, &QSocketNotifier::activated, [parar = std::move(parar)] {
         char byte;
         [[maybe_unused]] const auto lido = ::read(canal[1], &byte, 1);
-        FecharJanelas();
+        parar();
     });
     struct sigaction acao {};
     acao.sa_handler = AoReceberSinal;
