@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         EscreverAviso(QString("não foi possível escutar na porta %1").arg(opcoes->porta));
         return SaidaSemEscuta;
     }
-    EscreverSaida(QString("Escutando em 127.0.0.1:%1").arg(impressora.Porta()));
     InstalarParadaPorSinal([] { QCoreApplication::exit(0); });
+    EscreverSaida(QString("Escutando em 127.0.0.1:%1").arg(impressora.Porta()));
     return QCoreApplication::exec();
 }
