@@ -1,17 +1,22 @@
 #include "conexao.h"
 
 #include "erro.h"
+#include "query.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <map>
 #include <memory>
 
 namespace {
 
+using TConsultasPreparadas = std::map<QString, std::unique_ptr<TQuery>>;
+
 struct TEstadoConexao {
     TConfiguracao configuracao;
     std::shared_ptr<const TDialeto> dialeto;
+    std::shared_ptr<TConsultasPreparadas> consultas = std::make_shared<TConsultasPreparadas>();
 };
 
 QMutex& Trava()
@@ -85,7 +90,8 @@ void TConexao::Criar(const QString& nome, const TConfiguracao& configuracao)
 
 void TConexao::Clonar(const QString& origem, const QString& nome)
 {
-    const TEstadoConexao estado = Estado(origem);
+    TEstadoConexao estado = Estado(origem);
+    estado.consultas = std::make_shared<TConsultasPreparadas>();
     if (Aberta(nome))
         throw EErroBanco(QString("Conexão \"%1\" já está aberta.").arg(nome));
     AbrirPreparada(nome, QSqlDatabase::cloneDatabase(origem, nome), estado, false);
@@ -95,10 +101,14 @@ void TConexao::Clonar(const QString& origem, const QString& nome)
 
 void TConexao::Fechar(const QString& nome)
 {
+    std::shared_ptr<TConsultasPreparadas> consultas;
     {
         QMutexLocker l(&Trava());
+        consultas = Registro().value(nome).consultas;
         Registro().remove(nome);
     }
+    if (consultas)
+        consultas->clear();
     {
         QSqlDatabase banco = QSqlDatabase::database(nome, false);
         if (banco.isValid())
@@ -133,6 +143,15 @@ void TConexao::DefinirAoConectar(std::function<void(const QString&)> passos)
 {
     QMutexLocker l(&Trava());
     AoConectar() = std::move(passos);
+}
+
+TQuery& TConexao::ConsultaPreparada(const QString& nome, const QString& sql)
+{
+    TConsultasPreparadas& consultas = *Estado(nome).consultas;
+    auto& consulta = consultas[sql];
+    if (!consulta)
+        consulta = std::make_unique<TQuery>(nome, sql);
+    return *consulta;
 }
 
 void TConexao::IniciarTransacao(const QString& nome)

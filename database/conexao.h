@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class TQuery;
+
 class TConexao {
 public:
     // Opens a connection under NOME from the configuration; raises EErroBanco with the server's
@@ -31,6 +33,11 @@ public:
     // Steps run on every connection of its own that Clonar opens (the session module's role,
     // formats and company).
     static void DefinirAoConectar(std::function<void(const QString& nome)> passos);
+
+    // The query of connection NOME for the statement text SQL, prepared the first time and kept
+    // until the connection closes, for the short questions asked again for every box. Only the
+    // connection's own thread uses it; its parameters keep the values of the last call.
+    static TQuery& ConsultaPreparada(const QString& nome, const QString& sql);
 
     static void IniciarTransacao(const QString& nome);
     static void Confirmar(const QString& nome);

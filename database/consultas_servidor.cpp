@@ -64,21 +64,21 @@ int DigitoHex(char c)
 
 QDateTime DataServidor(const QString& conexao)
 {
-    TQuery q(conexao, R"(SELECT {agora} AS "Data")");
+    TQuery& q = TConexao::ConsultaPreparada(conexao, R"(SELECT {agora} AS "Data")");
     q.Open();
     return q.FieldByName("Data").AsDateTime();
 }
 
 QVariant EmpresaAtual(const QString& conexao)
 {
-    TQuery q(conexao, "SELECT {verto.pkg_verto.get_empresa}() AS EMPRESA");
+    TQuery& q = TConexao::ConsultaPreparada(conexao, "SELECT {verto.pkg_verto.get_empresa}() AS EMPRESA");
     q.Open();
     return QVariant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
 }
 
 QString UsuarioAtual(const QString& conexao)
 {
-    TQuery q(conexao, R"(SELECT {usuario} AS "USER")");
+    TQuery& q = TConexao::ConsultaPreparada(conexao, R"(SELECT {usuario} AS "USER")");
     q.Open();
     return q.FieldByName("USER").AsString();
 }
@@ -112,7 +112,8 @@ double ProximoValorSequencia(const QString& conexao, const QString& sequencia)
 {
     try {
         QString valor;
-        TQuery q(conexao, TConexao::Dialeto(conexao)->SQLProximoValor(sequencia, valor));
+        TQuery& q = TConexao::ConsultaPreparada(
+            conexao, TConexao::Dialeto(conexao)->SQLProximoValor(sequencia, valor));
         q.ParamByName("sequencia").AsString(valor);
         q.Open();
         if (q.IsEmpty() || q.FieldByName("SEQUENCIAL").IsNull())
@@ -125,7 +126,7 @@ double ProximoValorSequencia(const QString& conexao, const QString& sequencia)
 
 QVariant ValorConfiguracao(const QString& conexao, const QString& coluna)
 {
-    TQuery q(conexao, "SELECT " + coluna + " FROM VERTO.CONFIG_VERTO LIMIT 1");
+    TQuery& q = TConexao::ConsultaPreparada(conexao, "SELECT " + coluna + " FROM VERTO.CONFIG_VERTO LIMIT 1");
     return PrimeiroValor(q);
 }
 
@@ -136,14 +137,14 @@ QVariant BuscaValor(const QString& conexao, const QString& tabela, const QString
     QString sql = "SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1";
     if (!condicao.isEmpty())
         sql += "\nAND (" + condicao + ")";
-    TQuery q(conexao, sql);
+    TQuery& q = TConexao::ConsultaPreparada(conexao, sql);
     q.ParamByName("1").AsString(ComoTexto(valorChave));
     return PrimeiroValor(q);
 }
 
 void LimpaClausulaIn(const QString& conexao, int chave)
 {
-    TQuery q(conexao, "DELETE FROM VERTO.CLAUSULA_IN WHERE CHAVE = :Chave");
+    TQuery& q = TConexao::ConsultaPreparada(conexao, "DELETE FROM VERTO.CLAUSULA_IN WHERE CHAVE = :Chave");
     q.ParamByName("Chave").AsInteger(chave);
     q.ExecSQL();
 }
@@ -151,8 +152,8 @@ void LimpaClausulaIn(const QString& conexao, int chave)
 void InsereClausulaIn(const QString& conexao, int chave, const QVariant& valor)
 {
     const QString coluna = ColunaClausulaIn(valor);
-    TQuery q(conexao, "INSERT INTO VERTO.CLAUSULA_IN ( CHAVE , " + coluna
-                          + " ) VALUES ( :CHAVE , :DADOS )");
+    TQuery& q = TConexao::ConsultaPreparada(
+        conexao, "INSERT INTO VERTO.CLAUSULA_IN ( CHAVE , " + coluna + " ) VALUES ( :CHAVE , :DADOS )");
     q.ParamByName("CHAVE").AsInteger(chave);
     q.ParamByName("DADOS").AsString(ComoTexto(valor));
     q.ExecSQL();
@@ -177,7 +178,7 @@ QString PastaTemporaria()
 
 void SetaDataUtilizacaoLayout(const QString& conexao, double idLayout)
 {
-    TQuery q(conexao, "SELECT {verto_ven.pkg_layout_exp.setar_data_utilizacao}(:ID_LAYOUT_EXP)");
+    TQuery& q = TConexao::ConsultaPreparada(conexao, "SELECT {verto_ven.pkg_layout_exp.setar_data_utilizacao}(:ID_LAYOUT_EXP)");
     q.ParamByName("ID_LAYOUT_EXP").AsFloat(idLayout);
     q.Open();
 }
