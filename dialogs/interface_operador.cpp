@@ -38,6 +38,15 @@ public:
     }
 };
 
+} // namespace
+
+void TInterfaceOperador::MostrarMensagem(const QString& mensagem, int, bool)
+{
+    EscreverSaida("Mensagem: " + mensagem.trimmed());
+}
+
+namespace {
+
 std::unique_ptr<TInterfaceOperador>& Atual()
 {
     static std::unique_ptr<TInterfaceOperador> atual = std::make_unique<TOperadorPadrao>();

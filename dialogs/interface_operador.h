@@ -13,6 +13,10 @@ public:
     virtual void Advertir(const QString& texto) = 0;
     // A line of the station's monitoring or status output.
     virtual void Registrar(const QString& texto) = 0;
+    // The large message window of the label jobs (one OK button), its text trimmed, in the
+    // given font size, with the error sound when asked. Called on the window's thread; returns
+    // when the operator has closed it. Without a display the text is written out instead.
+    virtual void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom);
 };
 
 // The process's operator interface: dialogs with a display, standard output without one.
