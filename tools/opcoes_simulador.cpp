@@ -9,7 +9,7 @@ namespace {
 using TModo = TOpcoesSimulador::TModo;
 
 const QStringList OpcoesGeracao{"--pre-etiqueta-inicial", "--produto", "--pecas", "--gramas"};
-const QStringList OpcoesTorfresma{"--host", "--tempo-resposta"};
+const QStringList OpcoesTorfresma{"--host", "--tempo-resposta", "--tempos"};
 
 [[noreturn]] void Recusar(const QString& mensagem)
 {
@@ -60,6 +60,8 @@ void LerOpcao(TOpcoesSimulador& o, const QStringList& argumentos, qsizetype& i, 
         o.arquivo = Valor(argumentos, i);
     else if (a == "--gerar")
         gerar = true;
+    else if (a == "--tempos")
+        o.tempos = true;
     else if (a == "--intervalo")
         o.intervalo = static_cast<int>(LerInteiro(a, Valor(argumentos, i), 0, 3600000));
     else if (a == "--quantidade")
@@ -155,7 +157,7 @@ QString TOpcoesSimulador::Ajuda()
     return QString::fromUtf8(
         "Uso:\n"
         "  simulador_esteira torfresma --host H --porta P (--arquivo ARQUIVO | --gerar)\n"
-        "      [--intervalo MS] [--quantidade N] [--tempo-resposta MS]\n"
+        "      [--intervalo MS] [--quantidade N] [--tempo-resposta MS] [--tempos]\n"
         "      [--pre-etiqueta-inicial ID] [--produto CODIGO] [--pecas N] [--gramas G]\n"
         "  simulador_esteira aplipack --porta P (--arquivo ARQUIVO | --gerar)\n"
         "      [--intervalo MS] [--quantidade N]\n"
@@ -189,6 +191,8 @@ QString TOpcoesSimulador::Ajuda()
         "  --intervalo MS            pausa entre mensagens (padrão 1000)\n"
         "  --quantidade N            quantas enviar (padrão: todas as linhas do arquivo; 20 geradas)\n"
         "  --tempo-resposta MS       espera da resposta de cada caixa (torfresma; padrão 30000)\n"
+        "  --tempos                  acrescenta a cada resposta o tempo do envio da caixa até a\n"
+        "                            resposta: \"<caixa> -> <resposta> [N us]\" (torfresma)\n"
         "  --pre-etiqueta-inicial X  primeira pré-etiqueta, contando para cima: torfresma, o id\n"
         "                            (padrão 1001); aplipack, o código alfanumérico de 7 caracteres\n"
         "                            terminado em dígito (padrão PE01001)\n"

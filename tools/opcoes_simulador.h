@@ -23,6 +23,7 @@ struct TOpcoesSimulador {
     int pecas = 2;
     qint64 gramas = 20500;
     int tempoResposta = 30000;       // ms to wait for the station's answer (Torfresma)
+    bool tempos = false;             // each answer line also gives its time (Torfresma)
 
     // Reads the arguments (without the program name); raises EErroArgumento on bad input.
     static TOpcoesSimulador Ler(const QStringList& argumentos);

@@ -100,7 +100,9 @@ void TSimuladorTorfresma::AoReceber()
         return;
     }
     tempoResposta.stop();
-    EscreverSaida(pendente + " -> " + resposta);
+    const qint64 microssegundos = relogio.nsecsElapsed() / 1000;
+    EscreverSaida(pendente + " -> " + resposta
+                  + (opcoes.tempos ? QString(" [%1 us]").arg(microssegundos) : QString()));
     pendente.clear();
     AgendarProxima();
 }
@@ -120,6 +122,7 @@ void TSimuladorTorfresma::EnviarProxima()
         return;
     }
     pendente = caixas[proxima++];
+    relogio.start();
     socket.write(pendente.toLatin1());
     tempoResposta.start(opcoes.tempoResposta);
 }

@@ -1,9 +1,10 @@
 // The Torfresma conveyor: connects to the station, sends one box string at a time and waits for
-// the station's answer before the next.
+// the station's answer before the next, optionally timing each answer.
 #pragma once
 
 #include "opcoes_simulador.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -40,6 +41,7 @@ private:
     bool conectado = false;
     bool avisouEspera = false;
     bool encerrado = false;
+    QElapsedTimer relogio;
     QTcpSocket socket;
     QTimer reconexao;
     QTimer intervalo;
