@@ -72,6 +72,8 @@ void GravarLinhasSessao(const TOpcoes& o, const TConfiguracao& c)
         linhas.append(TLinhaSessao{"ESTACAO INICIAR", "1"});
     if (o.monitorar)
         linhas.append(TLinhaSessao{"ESTACAO MONITORAR", "1"});
+    if (o.reiniciar)
+        linhas.append(TLinhaSessao{"ESTACAO REINICIAR", "1"});
     for (int i = 0; i < linhas.size(); ++i)
         GravarLinhaSessao(linhas[i].nome, linhas[i].valor, i + 1);
 }

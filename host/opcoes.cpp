@@ -61,6 +61,8 @@ TOpcoes TOpcoes::Ler(const QStringList& argumentos)
             o.semTela = true;
         else if (a == "--monitorar" && !banco)
             o.monitorar = true;
+        else if (a == "--reiniciar" && !banco)
+            o.reiniciar = true;
         else if (a == "--no-modal" && !banco)
             o.modal = false;
         else
@@ -76,7 +78,7 @@ QString TOpcoes::Ajuda()
     return QString::fromUtf8(
         "Uso:\n"
         "  estacao --config ARQUIVO [--line ID] [--date AAAA-MM-DD] [--start] [--headless]\n"
-        "          [--monitorar] [--no-modal]\n"
+        "          [--monitorar] [--reiniciar] [--no-modal]\n"
         "  estacao db init --config ARQUIVO [--demo]\n"
         "\n"
         "Abre a estação de produção automatizada: conecta ao banco do arquivo de configuração,\n"
@@ -91,6 +93,8 @@ QString TOpcoes::Ajuda()
         "                    também é o modo usado quando não há tela (sem DISPLAY)\n"
         "  --monitorar       liga o registro de monitoramento da estação; sem tela, cada linha\n"
         "                    do registro vai também para a saída padrão\n"
+        "  --reiniciar       marca \"Reiniciar Processo Automaticamente\": a estação que parar por\n"
+        "                    um erro inesperado volta a ler sozinha (e reconecta ao banco)\n"
         "  --no-modal        mostra a janela sem a conferência do relógio do servidor\n"
         "  db init           cria o esquema do banco (pode ser repetido sem alterar nada)\n"
         "  --demo            com db init: cria também a planta de demonstração\n"

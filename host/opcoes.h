@@ -15,6 +15,7 @@ struct TOpcoes {
     bool iniciar = false;
     bool semTela = false;
     bool monitorar = false;
+    bool reiniciar = false;
     bool modal = true;
     bool demo = false;
 

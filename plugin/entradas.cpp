@@ -19,7 +19,8 @@ std::function<QDateTime()>& RelogioLocal()
     return relogio;
 }
 
-// The line, date and start the host asked for (--line, --date, --start).
+// The line, date, start and restart option the host asked for (--line, --date, --start,
+// --reiniciar).
 TPreSelecaoEstacao PreSelecaoSessao()
 {
     TPreSelecaoEstacao preSelecao;
@@ -28,6 +29,7 @@ TPreSelecaoEstacao PreSelecaoSessao()
                                         "yyyy-MM-dd");
     preSelecao.iniciar = DataModule_Library->Parametro("ESTACAO INICIAR").trimmed() == "1";
     preSelecao.monitorar = DataModule_Library->Parametro("ESTACAO MONITORAR").trimmed() == "1";
+    preSelecao.reiniciar = DataModule_Library->Parametro("ESTACAO REINICIAR").trimmed() == "1";
     return preSelecao;
 }
 

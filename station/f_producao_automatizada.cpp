@@ -270,6 +270,8 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
     ExecutarProtegido([this] { FormShow(); });
     if (FPreSelecao.monitorar)
         cbMonitorar->setChecked(true);
+    if (FPreSelecao.reiniciar)
+        cbReiniciaThread->setChecked(true);
     if (FPreSelecao.iniciar)
         QTimer::singleShot(0, this, [this] {
             if (pnInicio->isEnabled() && btnInicio->text() == "Iniciar")

@@ -26,12 +26,14 @@ class QTimer;
 class TModeloGrade;
 class TThreadLeitura;
 
-// Line, date and start chosen before the window opens (the host's --line, --date, --start).
+// Line, date, start and options chosen before the window opens (the host's --line, --date,
+// --start, --monitorar, --reiniciar).
 struct TPreSelecaoEstacao {
     QString idLinha;     // empty: none
     QDate data;          // invalid: none
     bool iniciar = false;
     bool monitorar = false;  // the monitoring log starts checked
+    bool reiniciar = false;  // "Reiniciar Processo Automaticamente" starts checked
 };
 
 class TF_ProducaoAutomatizada : public QMainWindow, public TJanelaEstacao {
