@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <map>
 #include <memory>
 
@@ -17,6 +18,7 @@ struct TEstadoConexao {
     TConfiguracao configuracao;
     std::shared_ptr<const TDialeto> dialeto;
     std::shared_ptr<TConsultasPreparadas> consultas = std::make_shared<TConsultasPreparadas>();
+    quint64 geracao = 0;
 };
 
 QMutex& Trava()
@@ -121,6 +123,33 @@ bool TConexao::Aberta(const QString& nome)
 {
     QMutexLocker l(&Trava());
     return Registro().contains(nome);
+}
+
+bool TConexao::Restabelecer(const QString& nome)
+{
+    const TEstadoConexao estado = Estado(nome);
+    QSqlDatabase banco = QSqlDatabase::database(nome, false);
+    if (banco.isOpen() && QSqlQuery(banco).exec("SELECT 1"))
+        return true;
+    estado.consultas->clear();
+    {
+        QMutexLocker l(&Trava());
+        const auto it = Registro().find(nome);
+        if (it != Registro().end())
+            ++it->geracao;
+    }
+    banco.close();
+    if (!banco.open())
+        return false;
+    estado.dialeto->PrepararConexao(banco, estado.configuracao, false);
+    if (AoConectar())
+        AoConectar()(nome);
+    return true;
+}
+
+quint64 TConexao::Geracao(const QString& nome)
+{
+    return Estado(nome).geracao;
 }
 
 QSqlDatabase TConexao::Banco(const QString& nome)

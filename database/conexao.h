@@ -25,6 +25,13 @@ public:
     static void Clonar(const QString& origem, const QString& nome);
     static void Fechar(const QString& nome);
     static bool Aberta(const QString& nome);
+    // Whether connection NOME answers a trivial statement; when it does not (the server was
+    // restarted or the link dropped), it is opened again on the same parameters, with the
+    // after-connect steps, and its queries prepare their statements again. False while the
+    // server does not answer.
+    static bool Restabelecer(const QString& nome);
+    // Changes each time the connection NOME is opened again (queries prepared before are stale).
+    static quint64 Geracao(const QString& nome);
 
     static QSqlDatabase Banco(const QString& nome);
     static std::shared_ptr<const TDialeto> Dialeto(const QString& nome);

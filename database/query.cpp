@@ -240,8 +240,10 @@ TParametro& TQuery::ParamByName(const QString& nome)
 
 void TQuery::Preparar()
 {
-    if (FPreparada)
+    const quint64 geracao = TConexao::Geracao(FConexao);
+    if (FPreparada && geracao == FGeracao)
         return;
+    FGeracao = geracao;
     const QString traduzido = TConexao::Dialeto(FConexao)->TraduzirSQL(FSQL);
     FSQLPosicional = ConverterParaPosicional(traduzido, nullptr, nullptr);
     FQuery = std::make_unique<QSqlQuery>(TConexao::Banco(FConexao));

@@ -111,6 +111,7 @@ private:
     std::vector<std::unique_ptr<TParametro>> FParametros;
     std::unique_ptr<QSqlQuery> FQuery;
     bool FPreparada = false;
+    quint64 FGeracao = 0;          // of the connection when the statement was prepared
     bool FAtiva = false;
     QStringList FColunas;
     QVector<QVector<QVariant>> FLinhas;

@@ -3,6 +3,7 @@
 #include "f_producao_automatizada.h"
 
 #include "comandos_estacao.h"
+#include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "interface_operador.h"
@@ -36,6 +37,7 @@ const QColor COR_EXECUTANDO(204, 0, 0);
 const QColor COR_CINZA_MEDIO(160, 160, 164);
 constexpr int INTERVALO_REINICIO = 1500000;
 constexpr quint16 PORTA_TESTE = 9095;
+constexpr int ESPERA_REINICIO = 1000;
 const QDate DATA_VAZIA(1900, 1, 1);
 
 QLabel* CriarRotulo(const QString& texto, bool negrito = false)
@@ -607,7 +609,26 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread()
     if (ErroThread())
         ControlaProcesso(0);
     if (ReiniciaThread())
-        ControlaProcesso(1);
+        ReiniciarDepoisErro();
+}
+
+// The station starts again once the window's connection answers (opened again when the server
+// was restarted); meanwhile it tries again every second, without holding the window, for as long
+// as the restart option is on and nobody has started the station.
+void TF_ProducaoAutomatizada::ReiniciarDepoisErro()
+{
+    try {
+        if (TConexao::Restabelecer(FConexao)) {
+            ControlaProcesso(1);
+            return;
+        }
+    } catch (const EErro& erro) {
+        Monitoragem("Reinício do processo: " + erro.Mensagem());
+    }
+    QTimer::singleShot(ESPERA_REINICIO, this, [this] {
+        if (cbReiniciaThread->isChecked() && !ThreadViva())
+            ReiniciarDepoisErro();
+    });
 }
 
 // --- status, grid and log -------------------------------------------------------------------

@@ -57,6 +57,7 @@ public:
     void btnInicioClick();
     void btnatualizarClick();
     void ExecutarDepoisThread();
+    void ReiniciarDepoisErro();
     static bool PortIsOpen(quint16 APort, const QString& AAddress);
 
     // TJanelaEstacao

@@ -4,13 +4,15 @@
 #
 #   pg_servidor.sh iniciar DIR
 #   pg_servidor.sh parar DIR
+#   pg_servidor.sh interromper DIR   stops the server, keeping its data (fault tests)
+#   pg_servidor.sh retomar DIR       starts it again on the same port
 set -euo pipefail
 
 readonly BINARIOS=/usr/lib/postgresql/15/bin
 readonly TENTATIVAS=20
 
 uso() {
-    echo "uso: $0 iniciar|parar PASTA" >&2
+    echo "uso: $0 iniciar|parar|interromper|retomar PASTA" >&2
     exit 2
 }
 
@@ -154,8 +156,20 @@ iniciar() {
     return 1
 }
 
+interromper() {
+    executar_servidor "$BINARIOS/pg_ctl" -D "$(pasta_dados)" -m fast -w stop >/dev/null
+}
+
+retomar() {
+    local dados
+    dados=$(pasta_dados)
+    iniciar_na_porta "$(dirname "$dados")" "$(cat "$PASTA/porta")"
+}
+
 case "$ACAO" in
     iniciar) iniciar ;;
     parar) parar ;;
+    interromper) interromper ;;
+    retomar) retomar ;;
     *) uso ;;
 esac

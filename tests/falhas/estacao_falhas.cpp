@@ -1,0 +1,193 @@
+#include "estacao_falhas.h"
+
+#include "query.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+const QString RespostaOk = "200: Transação OK";
+const QString MensagemCaixaGerada = "Gerado Lote Entrada";
+
+QString Executar(const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(ProgramaVizinho("estacao"), argumentos);
+    p.waitForFinished(60000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        qFatal("estacao %s: %s", qPrintable(argumentos.join(' ')), p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+quint16 PortaLivre()
+{
+    QTcpServer reserva;
+    if (!reserva.listen(QHostAddress::LocalHost, 0))
+        qFatal("nenhuma porta livre");
+    return reserva.serverPort();
+}
+
+QString ProgramaVizinho(const QString& nome)
+{
+    return QCoreApplication::applicationDirPath() + "/" + nome;
+}
+
+QString PrepararPlantaDemo(TBancoTeste& banco, const QString& pasta, quint16 portaEsteira,
+                           quint16 portaImpressora)
+{
+    const QString ini = banco.EscreverArquivoConfiguracao(pasta);
+    Executar({"db", "init", "--config", ini, "--demo"});
+    const QString conexao = "planta_demo";
+    banco.Abrir(conexao);
+    TQuery linha(conexao, "UPDATE verto_pcp.linha_producao SET port_automatizacao = :porta"
+                          " WHERE id_linha_producao = 1");
+    linha.ParamByName("porta").AsInteger(portaEsteira);
+    linha.ExecSQL();
+    TQuery impressora(conexao, "UPDATE verto_pcp.parametro_balanca SET porta_impressora_1 = :porta");
+    impressora.ParamByName("porta").AsString(QString("127.0.0.1:%1").arg(portaImpressora));
+    impressora.ExecSQL();
+    return ini;
+}
+
+TProcessoTeste::TProcessoTeste(const QString& programa, const QStringList& argumentos)
+{
+    FProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcesso.start(programa, argumentos);
+    if (!FProcesso.waitForStarted(10000))
+        qFatal("não foi possível iniciar %s", qPrintable(programa));
+}
+
+TProcessoTeste::~TProcessoTeste()
+{
+    if (FProcesso.state() != QProcess::NotRunning) {
+        FProcesso.kill();
+        FProcesso.waitForFinished(10000);
+    }
+}
+
+const QString& TProcessoTeste::Saida()
+{
+    FSaida += QString::fromUtf8(FProcesso.readAllStandardOutput());
+    return FSaida;
+}
+
+bool TProcessoTeste::Aguardar(const QString& texto, int milissegundos, int vezes)
+{
+    const QDeadlineTimer limite(milissegundos);
+    while (Saida().count(texto) < vezes) {
+        if (limite.hasExpired() || FProcesso.state() == QProcess::NotRunning)
+            return Saida().count(texto) >= vezes;
+        FProcesso.waitForReadyRead(50);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+bool TProcessoTeste::AguardarFim(int milissegundos)
+{
+    const bool fim = FProcesso.waitForFinished(milissegundos);
+    Saida();
+    return fim;
+}
+
+bool TProcessoTeste::Encerrar()
+{
+    FProcesso.terminate();
+    const bool fim = AguardarFim(30000);
+    return fim && FProcesso.exitStatus() == QProcess::NormalExit && FProcesso.exitCode() == 0;
+}
+
+void TProcessoTeste::Matar()
+{
+    FProcesso.kill();
+    AguardarFim(10000);
+}
+
+TEstacaoTeste::TEstacaoTeste(const QString& ini, const QStringList& opcoes)
+    : TProcessoTeste(ProgramaVizinho("estacao"),
+                     QStringList({"--config", ini, "--headless", "--line", "1", "--start"}) + opcoes)
+{
+}
+
+bool TEstacaoTeste::AguardarPronta(int milissegundos)
+{
+    return Aguardar("Aguardando Retorno...", milissegundos);
+}
+
+TProcessoTeste* IniciarSimulador(quint16 porta, int primeira, int quantidade, int intervalo,
+                                 int tempoResposta)
+{
+    return new TProcessoTeste(
+        ProgramaVizinho("simulador_esteira"),
+        {"torfresma", "--host", "127.0.0.1", "--porta", QString::number(porta), "--gerar",
+         "--pre-etiqueta-inicial", QString::number(primeira), "--quantidade", QString::number(quantidade),
+         "--intervalo", QString::number(intervalo), "--tempo-resposta", QString::number(tempoResposta)});
+}
+
+qint64 PreEtiquetaDaCaixa(const QString& caixa)
+{
+    return caixa.mid(9, 10).toLongLong();
+}
+
+TRespostas LerRespostas(const QString& saidaSimulador)
+{
+    TRespostas respostas;
+    static const QRegularExpression linha("^(\\S+) -> (.*)$", QRegularExpression::MultilineOption);
+    for (auto it = linha.globalMatch(saidaSimulador); it.hasNext();) {
+        const auto m = it.next();
+        respostas[PreEtiquetaDaCaixa(m.captured(1))].append(m.captured(2).trimmed());
+    }
+    return respostas;
+}
+
+QStringList VerificarInvariante(const QString& conexao, const TRespostas& respostas)
+{
+    QStringList falhas;
+    TQuery entradas(conexao,
+                    "SELECT le.id_lote_entrada, pa.id_pre_etiqueta,"
+                    " (SELECT COUNT(*) FROM verto_pcp.producao_automatica s"
+                    "   WHERE s.id_lote_entrada = le.id_lote_entrada AND s.mensagem_erro = :ok) AS sucessos"
+                    " FROM verto_pcp.lote_entrada le"
+                    " LEFT JOIN verto_pcp.producao_automatica pa"
+                    "   ON pa.id_lote_entrada = le.id_lote_entrada AND pa.mensagem_erro = :ok");
+    entradas.ParamByName("ok").AsString(MensagemCaixaGerada);
+    entradas.Open();
+    QMap<qint64, int> entradasPorPreEtiqueta;
+    for (entradas.First(); !entradas.Eof(); entradas.Next()) {
+        const QString id = entradas.FieldByName("id_lote_entrada").AsString();
+        if (entradas.FieldByName("sucessos").AsInteger() != 1) {
+            falhas.append("entrada " + id + " sem exatamente uma linha de auditoria de sucesso");
+            continue;
+        }
+        const qint64 pre = entradas.FieldByName("id_pre_etiqueta").AsInteger();
+        ++entradasPorPreEtiqueta[pre];
+        const QStringList dadas = respostas.value(pre);
+        const bool respondida = dadas.contains(RespostaOk);
+        const bool semResposta = std::all_of(dadas.begin(), dadas.end(),
+                                             [](const QString& r) { return r.startsWith("sem resposta"); });
+        if (!respondida && !semResposta)
+            falhas.append(QString("pré-etiqueta %1 gravada e respondida %2").arg(pre).arg(dadas.join(" | ")));
+    }
+    for (auto it = entradasPorPreEtiqueta.begin(); it != entradasPorPreEtiqueta.end(); ++it)
+        if (it.value() > 1)
+            falhas.append(QString("pré-etiqueta %1 com %2 entradas").arg(it.key()).arg(it.value()));
+    for (auto it = respostas.begin(); it != respostas.end(); ++it) {
+        if (it.value().count(RespostaOk) > 1)
+            falhas.append(QString("pré-etiqueta %1 respondida 200 mais de uma vez").arg(it.key()));
+        if (it.value().contains(RespostaOk) && entradasPorPreEtiqueta.value(it.key()) != 1)
+            falhas.append(QString("pré-etiqueta %1 respondida 200 sem sua entrada").arg(it.key()));
+    }
+    TQuery numeros(conexao, "SELECT numero_caixa, COUNT(*) AS n FROM verto_pcp.lote_entrada"
+                            " GROUP BY numero_caixa HAVING COUNT(*) > 1");
+    numeros.Open();
+    for (numeros.First(); !numeros.Eof(); numeros.Next())
+        falhas.append("número de caixa repetido: " + numeros.FieldByName("numero_caixa").AsString());
+    return falhas;
+}

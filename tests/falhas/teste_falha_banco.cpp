@@ -1,0 +1,66 @@
+// The PostgreSQL server stopped and started again while boxes flow, with the restart option on:
+// the station comes back by itself and goes on, and no box is half stored. The test runs its own
+// server, since it stops it.
+#include "estacao_falhas.h"
+
+#include <QTest>
+
+namespace {
+
+const QString ConexaoTeste = "teste";
+
+void ServidorPg(const QString& acao, const QString& pasta)
+{
+    QProcess p;
+    p.start("bash", {qEnvironmentVariable("ESTACAO_PG_SERVIDOR"), acao, pasta});
+    if (!p.waitForFinished(90000) || p.exitCode() != 0)
+        qFatal("pg_servidor %s: %s", qPrintable(acao), p.readAllStandardError().constData());
+}
+
+} // namespace
+
+class TTesteFalhaBanco : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FPastaServidor;
+
+private slots:
+    void initTestCase()
+    {
+        ServidorPg("iniciar", FPastaServidor.path());
+        qputenv("ESTACAO_TESTE_BANCO", "postgresql");
+        qputenv("ESTACAO_TESTE_PG_DIR", FPastaServidor.path().toUtf8());
+    }
+
+    void cleanupTestCase() { ServidorPg("parar", FPastaServidor.path()); }
+
+    void ServidorReiniciado_estacaoVoltaSozinhaESegue()
+    {
+        constexpr int Caixas = 60;
+        TBancoTeste banco;
+        QTemporaryDir pasta;
+        const quint16 porta = PortaLivre();
+        const QString ini = PrepararPlantaDemo(banco, pasta.path(), porta, PortaLivre());
+        TEstacaoTeste estacao(ini, {"--reiniciar"});
+        QVERIFY(estacao.AguardarPronta());
+        std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(porta, 1001, Caixas, 50, 3000));
+        QVERIFY(simulador->Aguardar(" -> ", 30000, 15));
+        ServidorPg("interromper", FPastaServidor.path());
+        QTest::qWait(1500);
+        ServidorPg("retomar", FPastaServidor.path());
+        QVERIFY(simulador->AguardarFim(90000));
+
+        const TRespostas respostas = LerRespostas(simulador->Saida());
+        QCOMPARE(respostas.size(), Caixas);
+        for (int pre = 1001 + Caixas - 10; pre < 1001 + Caixas; ++pre)
+            QCOMPARE(respostas.value(pre), QStringList({"200: Transação OK"}));
+        QVERIFY2(estacao.Rodando(), qPrintable(estacao.Saida()));
+        banco.Abrir(ConexaoTeste);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(estacao.Encerrar());
+    }
+};
+
+QTEST_MAIN(TTesteFalhaBanco)
+#include "teste_falha_banco.moc"
