@@ -2,6 +2,7 @@
 
 #include "erro.h"
 #include "query.h"
+#include "registro_comandos.h"
 
 #include <QHash>
 #include <QMutex>
@@ -187,6 +188,8 @@ void TConexao::IniciarTransacao(const QString& nome)
 {
     QSqlDatabase banco = Banco(nome);
     Dialeto(nome)->IniciarTransacao(banco);
+    if (TRegistroComandos::Ativo())
+        TRegistroComandos::RegistrarTransacao(nome, "iniciar");
 }
 
 void TConexao::Confirmar(const QString& nome)
@@ -195,6 +198,8 @@ void TConexao::Confirmar(const QString& nome)
     if (!banco.commit())
         throw EErroBanco("Não foi possível confirmar a transação: "
                          + TextoErroBanco(banco.lastError()));
+    if (TRegistroComandos::Ativo())
+        TRegistroComandos::RegistrarTransacao(nome, "confirmar");
 }
 
 void TConexao::Desfazer(const QString& nome)
@@ -203,4 +208,6 @@ void TConexao::Desfazer(const QString& nome)
     if (!banco.rollback())
         throw EErroBanco("Não foi possível desfazer a transação: "
                          + TextoErroBanco(banco.lastError()));
+    if (TRegistroComandos::Ativo())
+        TRegistroComandos::RegistrarTransacao(nome, "desfazer");
 }

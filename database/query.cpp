@@ -2,6 +2,7 @@
 
 #include "conexao.h"
 #include "erro.h"
+#include "registro_comandos.h"
 
 #include <QHash>
 #include <atomic>
@@ -262,6 +263,8 @@ void TQuery::Executar()
 {
     Preparar();
     ++comandosExecutados;
+    if (TRegistroComandos::Ativo())
+        Registrar();
     const auto dialeto = TConexao::Dialeto(FConexao);
     for (int i = 0; i < FOrdemParametros.size(); ++i)
         FQuery->bindValue(i, dialeto->ValorParametro(ParamByName(FOrdemParametros[i]).Valor()));
@@ -270,6 +273,14 @@ void TQuery::Executar()
         FQuery->finish();
         throw EErroBanco(TextoErroBanco(erro), dialeto->ViolacaoUnicidade(erro));
     }
+}
+
+void TQuery::Registrar() const
+{
+    std::vector<const TParametro*> parametros;
+    for (const auto& p : FParametros)
+        parametros.push_back(p.get());
+    TRegistroComandos::Registrar(FConexao, FSQL, parametros);
 }
 
 void TQuery::Open()

@@ -102,6 +102,8 @@ public:
 private:
     void Preparar();
     void Executar();
+    // Hands the statement and its values to the statement log.
+    void Registrar() const;
     int IndiceCampo(const QString& nome) const;
 
     QString FConexao;

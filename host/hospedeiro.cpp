@@ -5,6 +5,7 @@
 #include "erro.h"
 #include "esquema.h"
 #include "query.h"
+#include "registro_comandos.h"
 
 #include <QApplication>
 #include <QLibrary>
@@ -115,6 +116,8 @@ int ExecutarEstacao(const TOpcoes& o)
             return SaidaEntradaInvalida;
         }
         GravarLinhasSessao(o, TConexao::Configuracao(ConexaoHospedeiro));
+        if (!o.registroComandos.isEmpty())
+            TRegistroComandos::Abrir(o.registroComandos);
     } catch (const EErro& e) {
         Reclamar(e.Mensagem());
         return SaidaEntradaInvalida;

@@ -63,6 +63,8 @@ TOpcoes TOpcoes::Ler(const QStringList& argumentos)
             o.monitorar = true;
         else if (a == "--reiniciar" && !banco)
             o.reiniciar = true;
+        else if (a == "--registrar-comandos" && !banco)
+            o.registroComandos = Valor(argumentos, i);
         else if (a == "--no-modal" && !banco)
             o.modal = false;
         else
@@ -78,7 +80,7 @@ QString TOpcoes::Ajuda()
     return QString::fromUtf8(
         "Uso:\n"
         "  estacao --config ARQUIVO [--line ID] [--date AAAA-MM-DD] [--start] [--headless]\n"
-        "          [--monitorar] [--reiniciar] [--no-modal]\n"
+        "          [--monitorar] [--reiniciar] [--no-modal] [--registrar-comandos ARQUIVO]\n"
         "  estacao db init --config ARQUIVO [--demo]\n"
         "\n"
         "Abre a estação de produção automatizada: conecta ao banco do arquivo de configuração,\n"
@@ -96,6 +98,9 @@ QString TOpcoes::Ajuda()
         "  --reiniciar       marca \"Reiniciar Processo Automaticamente\": a estação que parar por\n"
         "                    um erro inesperado volta a ler sozinha (e reconecta ao banco)\n"
         "  --no-modal        mostra a janela sem a conferência do relógio do servidor\n"
+        "  --registrar-comandos ARQUIVO\n"
+        "                    grava em ARQUIVO cada comando que a estação executa no banco, com\n"
+        "                    seus valores, um objeto JSON por linha (para medições)\n"
         "  db init           cria o esquema do banco (pode ser repetido sem alterar nada)\n"
         "  --demo            com db init: cria também a planta de demonstração\n"
         "  --help            mostra esta ajuda\n"

@@ -16,6 +16,7 @@ struct TOpcoes {
     bool semTela = false;
     bool monitorar = false;
     bool reiniciar = false;
+    QString registroComandos;  // empty: no statement log
     bool modal = true;
     bool demo = false;
 

@@ -58,7 +58,8 @@ private slots:
         const TResultado r = Executar({"--help"});
         QCOMPARE(r.saida, 0);
         for (const char* opcao : {"--config", "--line", "--date", "--start", "--headless",
-                                  "--monitorar", "--reiniciar", "--no-modal", "db init", "--demo"})
+                                  "--monitorar", "--reiniciar", "--registrar-comandos", "--no-modal", "db init",
+                                  "--demo"})
             QVERIFY2(r.saidaPadrao.contains(opcao), opcao);
     }
 
