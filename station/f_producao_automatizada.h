@@ -61,6 +61,7 @@ public:
     TLinhaSelecionada LinhaSelecionada() const override;
     TProcessoAtual ProcessoAtual() const override;
     QString NomeEstacao() const override;
+    QString PortaImpressora() const override;
     void Monitoragem(const QString& FMsg) override;
     void LimparMonitoramento() override;
     QStringList LinhasMonitoramento() const override;
@@ -152,6 +153,7 @@ private:
     TLinhaSelecionada FLinhaAtual;
     TProcessoAtual FProcessoAtual;
     QString FNomeEstacao;
+    QString FPortaImpressora;
     std::optional<TEnderecoAutomatizacao> FLinhaAplipack;
     QStringList FLinhasLog;
     std::atomic<bool> FMonitorando{false};
