@@ -6,6 +6,7 @@
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "objetos_globais.h"
+#include "trabalhadores_etiqueta.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -70,6 +71,7 @@ void DBSync(void*, const char* conexao, void*)
     IniciarBiblioteca();
     const QString nome = QString::fromUtf8(conexao);
     DataModule_Library->AdotarConexao(nome);
+    TrabalhadoresEtiqueta::DefinirConexaoAdotada(nome);
     TConexao::DefinirAoConectar(
         [](const QString& clone) { DataModule_Library->Database1AfterConnect(clone); });
 }
@@ -93,6 +95,7 @@ void Ex_F_ProducaoAutomatizada(void*, unsigned char modal)
 
 void LibExit()
 {
+    TrabalhadoresEtiqueta::Encerrar();
     TConexao::DefinirAoConectar({});
     LiberarBiblioteca();
 }

@@ -179,8 +179,13 @@ void TThreadLeitura::ExecutarCaminhoErro()
 {
     Monitoragem("Processo de ERRO");
     Monitoragem("Gerando Producao Automatica");
-    GravarAuditoriaErro();
+    const double idAuditoria = GravarAuditoriaErro();
     Monitoragem("Producao Automatica Gerado");
+    if (vImprimiEtiquetaErro == 1) {
+        Monitoragem("Inicio Impressao Erro");
+        ImpressaoErro(1, idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
+        Monitoragem("Fim Impressao Erro");
+    }
     if (vEsteira == "Torfresma")
         ResponderEquipamento("400: " + vERRO);
     FJanela.DefinirStatus(StatusPronto);

@@ -26,5 +26,6 @@ inline const QString ERRO_0017 =
     "relação a matéria prima que entrou na produção!";
 inline const QString ERRO_0018 = "ERROR_0018: Coleta de amostra não realizada!";
 inline const QString ERRO_0023 = "ERROR_0023: Não leitura de pré-etiqueta na Aplipack";
+inline const QString ERRO_9992 = "ERROR_9992: Erro na impressão da etiqueta testeira";
 
 } // namespace ErrosCaixa

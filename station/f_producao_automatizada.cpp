@@ -348,6 +348,14 @@ void TF_ProducaoAutomatizada::AbrirParametros()
     Q_ParametrosProducao.ParamByName("NOME_ESTACAO").AsString(edtestacao->text());
     Q_ParametrosProducao.ParamByName("CODIGO_EMPRESA").AsFloat(empresa);
     Q_ParametrosProducao.Open();
+    QMutexLocker trava(&FTravaCopias);
+    FPortaImpressora = Q_ParametrosProducao.FieldByName("porta_impressora_1").AsString();
+}
+
+QString TF_ProducaoAutomatizada::PortaImpressora() const
+{
+    QMutexLocker trava(&FTravaCopias);
+    return FPortaImpressora;
 }
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* evento)

@@ -64,6 +64,7 @@ public:
     TLinhaSelecionada LinhaSelecionada() const override;
     TProcessoAtual ProcessoAtual() const override;
     QString NomeEstacao() const override;
+    QString PortaImpressora() const override;
     void Monitoragem(const QString& FMsg) override;
     void LimparMonitoramento() override;
     QStringList LinhasMonitoramento() const override;
@@ -155,6 +156,7 @@ private:
     TLinhaSelecionada FLinhaAtual;
     TProcessoAtual FProcessoAtual;
     QString FNomeEstacao;
+    QString FPortaImpressora;
     std::optional<TEnderecoAutomatizacao> FLinhaAplipack;
     QStringList FLinhasLog;
     std::atomic<bool> FMonitorando{false};

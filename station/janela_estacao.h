@@ -41,6 +41,8 @@ public:
     virtual TLinhaSelecionada LinhaSelecionada() const = 0;
     virtual TProcessoAtual ProcessoAtual() const = 0;
     virtual QString NomeEstacao() const = 0;
+    // The label printer port of the workstation's scale and printer parameters (any thread).
+    virtual QString PortaImpressora() const { return {}; }
     // One line of the monitoring log (kept only while "Monitorar" is checked).
     virtual void Monitoragem(const QString& mensagem) = 0;
     virtual void LimparMonitoramento() {}

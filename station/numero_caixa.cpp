@@ -3,14 +3,7 @@
 #include "thread_leitura.h"
 
 #include "consultas_servidor.h"
-#include "texto_numero.h"
-
-namespace {
-
-const QString MASCARA_PADRAO = QStringLiteral("00000000");
-const QString MASCARA_FABRICA = QStringLiteral("000");
-
-} // namespace
+#include "numero_caixa.h"
 
 QString TThreadLeitura::GeraNumeroCaixa()
 {
@@ -25,14 +18,7 @@ QString TThreadLeitura::GeraNumeroCaixa()
         Q_ParametroNumeroEtiqueta.Open();
         const QString formato = Q_ParametroNumeroEtiqueta.FieldByName("formato_numero_caixa").AsString();
         const bool imprimeEmpresa = Q_ParametroNumeroEtiqueta.FieldByName("imprime_empresa").AsFloat() == 1;
-        const double valor = ProximoValorSequencia(FConexao, "VERTO_PCP.SQ_NUMERO_CAIXA");
-        const QString numero = FormatarNumero(formato.isEmpty() ? MASCARA_PADRAO : formato, valor);
-        if (!imprimeEmpresa)
-            return numero;
-        double fabrica = 0;
-        if (!LerNumero(codigoFabrica, fabrica))
-            return {};
-        return numero + FormatarNumero(MASCARA_FABRICA, fabrica);
+        return MontarNumeroCaixa(FConexao, formato, imprimeEmpresa, codigoFabrica);
     } catch (const std::exception&) {
         return {};
     }

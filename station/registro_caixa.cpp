@@ -322,15 +322,17 @@ void TThreadLeitura::InserirAuditoria(const QVariant& id, const QVariant& idLinh
     q.ExecSQL();
 }
 
-void TThreadLeitura::GravarAuditoriaErro()
+double TThreadLeitura::GravarAuditoriaErro()
 {
     const QVariant preEtiqueta = FNumeroCaixa.isEmpty() || vERRO == ERRO_0004
                                      ? QVariant()
                                      : NumeroOuNulo(FNumeroCaixa);
-    InserirAuditoria(ProximoValorSequencia(Conexao(), "verto_pcp.sq_producao_automatica"),
+    const double id = ProximoValorSequencia(Conexao(), "verto_pcp.sq_producao_automatica");
+    InserirAuditoria(id,
                      vLinhaProducao != 0 ? QVariant(vLinhaProducao) : QVariant(), preEtiqueta,
                      PositivoOuNulo(vIdLoteEntrada), DataOuNulo(data_producao), vERRO,
                      NumeroOuNulo(numero_op));
+    return id;
 }
 
 void TThreadLeitura::GravarAuditoriaExcecao()
@@ -346,4 +348,3 @@ void TThreadLeitura::SepararLote()
     Monitoragem("Fim Processo se utiliza exportação EUA");
 }
 
-void TThreadLeitura::RotinaImpressao(int, const QString&) {}

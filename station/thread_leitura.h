@@ -5,13 +5,17 @@
 #pragma once
 
 #include "janela_estacao.h"
+#include "etiqueta.h"
 #include "query.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <memory>
 #include <optional>
+
+class TGeraEtiquetaTesteira;
 
 class TThreadLeitura : public QThread {
     Q_OBJECT
@@ -44,8 +48,8 @@ public:
     // the success audit row are written together or not at all; database errors raise
     // EErroBanco.
     bool RegistrarCaixa();
-    // The audit row of a refused box (vERRO).
-    void GravarAuditoriaErro();
+    // The audit row of a refused box (vERRO); returns its id.
+    double GravarAuditoriaErro();
     // The audit row of a box whose handling raised an unexpected error.
     void GravarAuditoriaExcecao();
 
@@ -70,6 +74,13 @@ public:
     QDateTime CalculaDataValidade();
     // The label layout of the box; 0 when there is no usable one.
     double BuscaLayoutImpressao();
+
+    // --- labels ---------------------------------------------------------------------------
+    // The error label of a refused box: QTD copies of the line's error layout numbered
+    // NUMEROCAIXA; false when its label job could not be made.
+    bool ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa);
+    // The label record of the stored box.
+    TEtiqueta MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
 
     // --- plant parameters -----------------------------------------------------------------
     // Reopens the thread's plant parameters for the company of the window's line.
@@ -137,6 +148,10 @@ public:
     double p_pesoGancheira = 0;
     double p_tara = 0;
     bool utilizaControlePC = false;
+    QString v_especieReprocessamento;
+    QString v_especieReclassificacao;
+    // The last label job of the thread.
+    std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
 
     // --- the thread's queries ---------------------------------------------------------------
     TQuery Q_CaixaUtilizada;
@@ -215,6 +230,11 @@ private:
     bool DestinoControlaPecas(TQuery& q);
     // The layout of the product's material (Q_Layout); 0 when it is missing or inactive.
     double LayoutMaterial();
+
+    // -- labels
+    bool ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois);
+    void DefinirMovimento(TEtiqueta& etq);
+    void DefinirDatasProduto(TEtiqueta& etq);
 
     // -- reading cycle and equipment links
     void VerificarPerifericos();

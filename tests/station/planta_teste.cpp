@@ -3,6 +3,7 @@
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "query.h"
+#include "trabalhadores_etiqueta.h"
 
 const QString TPlantaTeste::CodigoProduto = "12345";
 const QString TPlantaTeste::Conexao = "estacao";
@@ -39,6 +40,12 @@ TPlantaTeste::TPlantaTeste() : FBanco(std::make_unique<TBancoTeste>())
     FHoje = DataServidor(Conexao).date().startOfDay();
     FUsuario = UsuarioAtual(Conexao);
     CriarPlanta();
+    TrabalhadoresEtiqueta::DefinirConexaoAdotada(Conexao);
+}
+
+TPlantaTeste::~TPlantaTeste()
+{
+    TrabalhadoresEtiqueta::Encerrar();
 }
 
 void TPlantaTeste::PrepararJanela(TJanelaTeste& janela) const

@@ -17,11 +17,13 @@ public:
     TLinhaSelecionada linha;
     TProcessoAtual processo;
     QString estacao = "ESTACAO01";
+    QString porta = "/dev/null";
     QStringList log;
 
     TLinhaSelecionada LinhaSelecionada() const override { return linha; }
     TProcessoAtual ProcessoAtual() const override { return processo; }
     QString NomeEstacao() const override { return estacao; }
+    QString PortaImpressora() const override { return porta; }
     void Monitoragem(const QString& mensagem) override { log.append(mensagem); }
 };
 
@@ -38,8 +40,11 @@ public:
     static const QString CodigoProduto;    // "12345"
     static const QString Conexao;          // the connection the tests work on
 
-    // Creates the database and the plant; the connection Conexao is open on it.
+    // Creates the database and the plant; the connection Conexao is open on it and is the one
+    // label jobs clone for "data_base".
     TPlantaTeste();
+    // Ends the label threads before the database goes.
+    ~TPlantaTeste();
 
     TBancoTeste& Banco() { return *FBanco; }
     // The window of the plant's line, with no process row.

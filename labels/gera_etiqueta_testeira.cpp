@@ -1,0 +1,247 @@
+#include "gera_etiqueta_testeira.h"
+
+#include "conexao.h"
+#include "consultas_servidor.h"
+#include "erro.h"
+#include "interface_operador.h"
+#include "numero_caixa.h"
+#include "query.h"
+#include "trabalhadores_etiqueta.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QThread>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+constexpr unsigned long EsperaConfirmacao = 800;
+
+// Closes and reopens a query of the calling window; errors are ignored.
+void Reabrir(TQuery* q)
+{
+    try {
+        q->Close();
+        q->Open();
+    } catch (const std::exception&) {
+    }
+}
+
+// Reopens the production balance, back on the row of the product it showed.
+void ReabrirSaldo(TQuery* q)
+{
+    try {
+        const QString codigo = q->Active() && !q->Eof() ? q->FieldByName("CODIGO_PRODUTO").AsString() : QString();
+        q->Close();
+        q->Open();
+        if (q->IsEmpty()) {
+            q->Close();
+            return;
+        }
+        if (codigo.isEmpty())
+            return;
+        for (q->First(); !q->Eof(); q->Next())
+            if (q->FieldByName("CODIGO_PRODUTO").AsString() == codigo)
+                return;
+        q->First();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+QMutex& SecaoImpressao()
+{
+    static QMutex secaoImpressao;
+    return secaoImpressao;
+}
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna) : FEtiqueta(etq)
+{
+    if (etqInterna) {
+        FEtiqueta.etiquetaInterna = true;
+        FquantidadeEtiquetasInternas = FEtiqueta.qtdEtiquetas;
+        FEtiqueta.qtdEtiquetas = 1;
+    } else {
+        FEtiqueta.Q_ParametrosAdicionais = nullptr;
+        FEtiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        FEtiqueta.etiquetaInterna = false;
+    }
+    FdataBaseNameThread = FEtiqueta.dataBaseName.trimmed();
+    if (FdataBaseNameThread.isEmpty())
+        FdataBaseNameThread = QStringLiteral("data_base");
+}
+
+std::shared_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna)
+{
+    std::shared_ptr<TGeraEtiquetaTesteira> job(new TGeraEtiquetaTesteira(etq, etqInterna));
+    TrabalhadoresEtiqueta::Executar(job, TrabalhadoresEtiqueta::ConexaoDoAlias(job->FdataBaseNameThread));
+    return job;
+}
+
+void TGeraEtiquetaTesteira::Execute(const QString& conexao, bool repetivel)
+{
+    FConexao = conexao;
+    const TEtiqueta inicial = FEtiqueta;
+    QMutexLocker trava(&SecaoImpressao());
+    if (FEtiqueta.usaSpoolImpressora)
+        trava.unlock();
+    bool bancoOk = true;
+    try {
+        PrepararJob();
+        for (int copia = 0; copia < FEtiqueta.qtdEtiquetas && !ParadaSolicitada(); ++copia)
+            ImprimirCopia();
+    } catch (const EFimTarefa&) {
+    } catch (const EErroBanco& e) {
+        bancoOk = false;
+        Avisar(e);
+    } catch (const std::exception& e) {
+        Avisar(e);
+    }
+    if (!bancoOk && repetivel && !FEnviou) {
+        FEtiqueta = inicial;
+        return;
+    }
+    QMutexLocker fim(&FTravaTermino);
+    FprocessoTerminado.store(true);
+    FTermino.wakeAll();
+}
+
+void TGeraEtiquetaTesteira::Avisar(const std::exception& erro) const
+{
+    qWarning("Tarefa de etiqueta da caixa %s interrompida: %s", qUtf8Printable(FEtiqueta.numeroCaixa), erro.what());
+}
+
+bool TGeraEtiquetaTesteira::AguardarTermino(int milissegundos)
+{
+    QMutexLocker l(&FTravaTermino);
+    if (!FprocessoTerminado.load())
+        FTermino.wait(&FTravaTermino, milissegundos);
+    return FprocessoTerminado.load();
+}
+
+void TGeraEtiquetaTesteira::PrepararJob()
+{
+    FEtiqueta.iteracaoEtiquetas = 0;
+    const int pedidas = FEtiqueta.qtdEtiquetas;
+    if (FEtiqueta.BarraStatus)
+        NaThreadPrincipal([this, pedidas] {
+            FEtiqueta.BarraStatus->clearMessage();
+            FEtiqueta.BarraStatus->showMessage("Etiquetas : 1 de " + QString::number(pedidas));
+        });
+    if (FEtiqueta.qtdEtiquetas <= 0)
+        FEtiqueta.qtdEtiquetas = 1;
+    if (FEtiqueta.BarraProgressao)
+        NaThreadPrincipal([this] {
+            FEtiqueta.BarraProgressao->setMaximum(FEtiqueta.qtdEtiquetas);
+            FEtiqueta.BarraProgressao->setValue(0);
+        });
+}
+
+void TGeraEtiquetaTesteira::ImprimirCopia()
+{
+    ++FEtiqueta.iteracaoEtiquetas;
+    if (FEtiqueta.numeroCaixa.toUpper() != QLatin1String("ISENTO")
+        && (FEtiqueta.numeroCaixa.isEmpty() || FEtiqueta.iteracaoEtiquetas > 1))
+        FEtiqueta.numeroCaixa = NumeroCaixaCopia();
+    FvalidouEtq = true;
+    if (FEtiqueta.validaTesteira || FEtiqueta.geraLoteEntrada || FEtiqueta.atualizaLoteAbate == 1
+        || FEtiqueta.atualizaPrateleira || FEtiqueta.seta2ViaImpressa)
+        throw EErro("Validação, lote de entrada, prateleira e segunda via não são feitos por esta "
+                    "tarefa de etiqueta.");
+    if (FvalidouEtq && FEtiqueta.imprimeTesteira && ImprimirLayout(false))
+        ImprimirLayout(true);
+    AtualizarJanela();
+    if (FvalidouEtq && (FetiquetaImpressa || !FEtiqueta.imprimeTesteira))
+        ConfirmarPesagem();
+}
+
+void TGeraEtiquetaTesteira::AtualizarJanela()
+{
+    if (FEtiqueta.BarraProgressao)
+        NaThreadPrincipal([this] { FEtiqueta.BarraProgressao->setValue(FEtiqueta.BarraProgressao->value() + 1); });
+    if (FEtiqueta.BarraStatus)
+        NaThreadPrincipal([this] {
+            FEtiqueta.BarraStatus->showMessage("Etiquetas Impressas: " + QString::number(FEtiqueta.iteracaoEtiquetas)
+                                               + " de " + QString::number(FEtiqueta.qtdEtiquetas));
+        });
+    for (TQuery* q : {FEtiqueta.Q_Rastreabilidade, FEtiqueta.Q_Resumo, FEtiqueta.Q_BuscaPallet})
+        if (q)
+            NaThreadPrincipal([q] { Reabrir(q); });
+    if (FEtiqueta.Q_SaldoProducao)
+        NaThreadPrincipal([this] { ReabrirSaldo(FEtiqueta.Q_SaldoProducao); });
+}
+
+// The confirmation panel of the calling window, shown for a moment after a printed copy.
+void TGeraEtiquetaTesteira::ConfirmarPesagem()
+{
+    QWidget* painel = FEtiqueta.pnlConfirmaPesagem;
+    if (!painel)
+        return;
+    NaThreadPrincipal([painel] {
+        painel->setVisible(true);
+        painel->repaint();
+    });
+    QThread::msleep(EsperaConfirmacao);
+    NaThreadPrincipal([painel] { painel->setVisible(false); });
+}
+
+QString TGeraEtiquetaTesteira::NumeroCaixaCopia()
+{
+    try {
+        TQuery& fabrica = TConexao::ConsultaPreparada(
+            FConexao, "SELECT codigo_fabrica FROM verto_pcp.linha_producao WHERE id_linha_producao = :id");
+        fabrica.ParamByName("id").AsFloat(FEtiqueta.idLinhaProducao);
+        fabrica.Open();
+        FEtiqueta.codigoFabricaCodBar = fabrica.FieldByName("codigo_fabrica").AsString();
+    } catch (const std::exception&) {
+    }
+    try {
+        TQuery& parametros = TConexao::ConsultaPreparada(
+            FConexao, "SELECT pne.formato_numero_caixa, pne.imprime_empresa "
+                      "  FROM verto_pcp.parametro_numero_etiqueta pne "
+                      "  JOIN verto_fis.empresa e ON e.codigo_empresa = pne.codigo_empresa "
+                      " WHERE pne.codigo_empresa = :codigo_empresa");
+        parametros.ParamByName("codigo_empresa").Value(EmpresaLinha());
+        parametros.Open();
+        return MontarNumeroCaixa(FConexao, parametros.FieldByName("formato_numero_caixa").AsString(),
+                                 parametros.FieldByName("imprime_empresa").AsFloat() == 1,
+                                 FEtiqueta.codigoFabricaCodBar);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QVariant TGeraEtiquetaTesteira::EmpresaLinha()
+{
+    return BuscaValor(FConexao, "VERTO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO",
+                      FEtiqueta.idLinhaProducao);
+}
+
+void TGeraEtiquetaTesteira::MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom)
+{
+    NaThreadPrincipal([mensagem, tamanhoFonte, disparaSom] {
+        InterfaceOperador().MostrarMensagem(mensagem, tamanhoFonte, disparaSom);
+    });
+}
+
+void TGeraEtiquetaTesteira::NaThreadPrincipal(const std::function<void()>& acao)
+{
+    QCoreApplication* aplicacao = QCoreApplication::instance();
+    if (!aplicacao || QThread::currentThread() == aplicacao->thread()) {
+        acao();
+        return;
+    }
+    auto feito = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(aplicacao, [acao, feito, vivo = shared_from_this()] {
+        acao();
+        feito->release();
+    }, Qt::QueuedConnection);
+    while (!feito->tryAcquire(1, 50))
+        if (ParadaSolicitada())
+            return;
+}

@@ -1,0 +1,83 @@
+// The label job: prints the copies of one label record on a label thread of its own, so that
+// the caller never blocks on a printer. Jobs that write to printer ports (all but spool jobs)
+// take the process-wide print lock for their whole body. The caller polls processoTerminado.
+#pragma once
+
+#include "etiqueta.h"
+
+#include <QMutex>
+#include <QWaitCondition>
+#include <QString>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class TParametrosEtiquetaList;
+
+// The print lock of the process: one job at a time writes to printer ports.
+QMutex& SecaoImpressao();
+
+class TGeraEtiquetaTesteira : public std::enable_shared_from_this<TGeraEtiquetaTesteira> {
+public:
+    // Copies ETQ and starts the job at once. ETQINTERNA: an internal label, printed once with
+    // the requested count as a layout parameter.
+    static std::shared_ptr<TGeraEtiquetaTesteira> CriarEtq(const TEtiqueta& etq, bool etqInterna);
+
+    // True once the job has ended (printed, stopped or failed); stays readable while the caller
+    // holds the job.
+    bool processoTerminado() const { return FprocessoTerminado.load(); }
+    // Waits up to MILISSEGUNDOS for the end of the job; returns processoTerminado.
+    bool AguardarTermino(int milissegundos);
+    // Asks the job to stop before its next copy; a message waiting for the operator is dropped.
+    void SolicitarParada() { FParadaSolicitada.store(true); }
+    bool ParadaSolicitada() const { return FParadaSolicitada.load(); }
+
+    const TEtiqueta& etiqueta() const { return FEtiqueta; }
+    const QString& dataBaseNameThread() const { return FdataBaseNameThread; }
+    bool etiquetaImpressa() const { return FetiquetaImpressa; }
+    // Whether anything reached a printer port (a job that sent nothing can be run again).
+    bool Enviou() const { return FEnviou; }
+
+    // The job body, run by a label thread whose statements use CONEXAO. When a database error
+    // ends it before anything was sent and REPETIVEL is set, the job is left unfinished with its
+    // record as it came, to be run again on a new connection.
+    void Execute(const QString& conexao, bool repetivel);
+
+    // A fresh box number for a further copy; empty when none could be made.
+    QString NumeroCaixaCopia();
+    // Prints the primary or secondary layout of the current copy; true when printed (or when no
+    // secondary layout is set).
+    bool ImprimirLayout(bool secundario);
+
+private:
+    // Ends the job body at once, after its message has been shown.
+    class EFimTarefa : public std::exception {};
+
+    TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);
+
+    void PrepararJob();
+    void Avisar(const std::exception& erro) const;
+    void ImprimirCopia();
+    void AtualizarJanela();
+    void ConfirmarPesagem();
+    bool ImprimirLayoutModelo(double idLayout, const QString& sql);
+    void MontarParametros(TParametrosEtiquetaList& lista, const QString& sql);
+    QVariant EmpresaLinha();
+    // Shows the message to the operator on the window's thread and waits for the acknowledgement.
+    void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom);
+    // Runs ACAO on the window's thread and waits for it (or for a stop request).
+    void NaThreadPrincipal(const std::function<void()>& acao);
+
+    TEtiqueta FEtiqueta;
+    QString FdataBaseNameThread;
+    QString FConexao;
+    bool FvalidouEtq = false;
+    bool FetiquetaImpressa = false;
+    bool FEnviou = false;
+    int FquantidadeEtiquetasInternas = 0;
+    std::atomic<bool> FprocessoTerminado{false};
+    QMutex FTravaTermino;
+    QWaitCondition FTermino;
+    std::atomic<bool> FParadaSolicitada{false};
+};

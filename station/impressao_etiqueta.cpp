@@ -1,0 +1,169 @@
+// The labels of the reading thread: the box label of a stored box, filled from the box's data
+// and printed by a label job the thread waits for, and the error label of a refused box.
+#include "thread_leitura.h"
+
+#include "consultas_servidor.h"
+#include "erros_caixa.h"
+#include "gera_etiqueta_testeira.h"
+#include "texto_numero.h"
+
+#include <cmath>
+
+using namespace ErrosCaixa;
+
+namespace {
+
+// Rounded to 3 decimal places, halves away from zero.
+double R3(double valor)
+{
+    return std::round(valor * 1000.0) / 1000.0;
+}
+
+} // namespace
+
+void TThreadLeitura::RotinaImpressao(int quantidade, const QString& numeroCaixa)
+{
+    if (FCodigoProduto.trimmed().isEmpty())
+        return;
+    try {
+        const TEtiqueta etq = MontarEtiquetaCaixa(quantidade, numeroCaixa);
+        ImprimirEtiqueta(etq, "Inicio TGeraEtiquetaTesteira.CriarEtq(etq)",
+                         "Fim TGeraEtiquetaTesteira.CriarEtq(etq)");
+    } catch (const std::exception&) {
+        vERRO = ERRO_9992;
+        GravarAuditoriaErro();
+    }
+}
+
+bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa)
+{
+    try {
+        TEtiqueta etq;
+        etq.imprimeTesteira = true;
+        etq.usaSpoolImpressora = true;
+        etq.portaImpressora = Janela().PortaImpressora().trimmed();
+        etq.idLayoutImpressao = Q_LinhaProducao.Active()
+                                    ? Q_LinhaProducao.FieldByName("id_layout_pre_etq_erro").AsFloat()
+                                    : 0;
+        etq.codigoEmpresa = EmpresaAtual(Conexao());
+        etq.idIdioma = idiomaEtiqueta != 0 ? idiomaEtiqueta : 14;
+        etq.qtdEtiquetas = qtd;
+        etq.numeroCaixa = NumeroCaixa;
+        etq.dataBaseName = QStringLiteral("data_base");
+        etq.nomeTerminal = Janela().NomeEstacao();
+        return ImprimirEtiqueta(etq, {}, {});
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Starts the label job of ETQ and waits for it; false when the job could not be created.
+bool TThreadLeitura::ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois)
+{
+    if (!antes.isEmpty())
+        Monitoragem(antes);
+    v_gera_etiqueta.reset();
+    try {
+        v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+    } catch (const std::exception&) {
+    }
+    if (!depois.isEmpty())
+        Monitoragem(depois);
+    if (!v_gera_etiqueta)
+        return false;
+    while (!v_gera_etiqueta->AguardarTermino(10)) {
+    }
+    return true;
+}
+
+TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa)
+{
+    TEtiqueta etq;
+    etq.imprimeTesteira = true;
+    etq.qtdEtiquetas = quantidade;
+    etq.numeroCaixa = numeroCaixa;
+    etq.imprimeCodigoFabricaCodBar = CampoParametro("imprime_empresa").AsFloat() == 1;
+    etq.codigoFabricaCodBar = Q_LinhaProducao.FieldByName("codigo_fabrica").AsString();
+    etq.dataProducao = data_producao;
+    etq.dataImpressa = p_data;
+    etq.OrdemProducaoGenerica = generica == 0;
+    etq.utilizaRendimento = utiliza_rendimento && *utiliza_rendimento == 1;
+    etq.origemProcessoLinha = v_origem;
+    etq.operacaoProcessoTela = Operacao;
+    double lote = 0;
+    etq.numeroLote = LerNumero(numero_lote, lote) ? lote : 0;
+    etq.pesoLiquido = Peso_Gravar;
+    etq.pesoBruto = Peso_Gravar + taraAgregada;
+    etq.pesoPadraoReal = vPesoPadraoReal;
+    etq.qtdPcMinima = static_cast<qint32>(CampoDetalhe("qtd_minima_pecas").AsInteger());
+    etq.qtdPcMaxima = static_cast<qint32>(CampoDetalhe("qtd_maxima_pecas").AsInteger());
+    etq.unidadeMedidaProduto = CampoDetalhe("tipo_unidade_medida").AsString();
+    etq.idIdioma = idioma != 0 ? idioma : idioma_padrao;
+    etq.idLayoutImpressao = BuscaLayoutImpressao();
+    etq.portaImpressora = Janela().PortaImpressora();
+    etq.pesoMinimo = peso_minimo;
+    etq.pesoMaximo = peso_maximo;
+    etq.codigoSif = CampoParametro("sif").AsString();
+    etq.idParametroLote = parametro_lote;
+    etq.tipoEmbalagem = 1;
+    etq.tara = R3(R3(R3(R3(p_tara) - R3(p_pesoCarretilha)) - R3(p_pesoGancheira)) - R3(peso_embalagem_agregado))
+               + R3(taraAgregada);
+    etq.taraEmbalagem = tara_embalagem;
+    etq.taraCaixa = peso_embalagem_externa;
+    etq.idLinhaProducao = vLinhaProducao;
+    DefinirMovimento(etq);
+    DefinirDatasProduto(etq);
+    const auto copiarDetalhe = [this](const char* coluna, QVariant& destino) {
+        if (Q_DetalhesProduto.Active() && Q_DetalhesProduto.TemCampo(coluna))
+            destino = Q_DetalhesProduto.FieldByName(coluna).Value();
+    };
+    copiarDetalhe("ID_ORDEM_VENDA", etq.idOrdemVenda);
+    copiarDetalhe("ID_TABELA_PCP", etq.idTabelaPcp);
+    copiarDetalhe("ID_ITEM_TABELA_PCP", etq.idItemTabelaPcp);
+    etq.sequencialProduto = CampoDetalhe("sequencial_produto").AsFloat();
+    etq.codigoProduto = CampoDetalhe("codigo_produto").AsString();
+    etq.validaPcPrdRastreabilidade = utilizaControlePC;
+    etq.nomeTerminal = Janela().NomeEstacao();
+    const TProcessoAtual processo = Janela().ProcessoAtual();
+    etq.idProcesso = processo.idProcesso;
+    etq.agruparProcesso = processo.agrupar;
+    etq.utilizaProcessoProducao = processo.possuiProcessoIrmao > 1;
+    return etq;
+}
+
+// Movement type and kind: reprocessed and reclassified lots move with the plant's own types.
+void TThreadLeitura::DefinirMovimento(TEtiqueta& etq)
+{
+    if (v_especieReprocessamento.isEmpty())
+        v_especieReprocessamento = QStringLiteral("REP");
+    if (v_especieReclassificacao.isEmpty())
+        v_especieReclassificacao = QStringLiteral("RCL");
+    etq.tipoMovimento = tipo_movimento;
+    etq.especieMovimento = v_especieMovimento;
+    if (operacao_lote == "RP") {
+        etq.especieMovimento = v_especieReprocessamento;
+        if (!CampoParametro("reprocessamento").IsNull())
+            etq.tipoMovimento = CampoParametro("reprocessamento").AsFloat();
+    } else if (operacao_lote == "RC") {
+        etq.especieMovimento = v_especieReclassificacao;
+        if (!CampoParametro("reclassificacao").IsNull())
+            etq.tipoMovimento = CampoParametro("reclassificacao").AsFloat();
+    }
+}
+
+// Validity, slaughter and freezing dates and sex; the last three only for production of a line
+// that is not a reprocessing one nor of origin "T".
+void TThreadLeitura::DefinirDatasProduto(TEtiqueta& etq)
+{
+    const QDateTime validade = CalculaDataValidade();
+    etq.dataValidade = validade;
+    if (Operacao == "RE" || Origem == "T")
+        return;
+    const TCampo abate = CampoDetalhe("data_abate");
+    if (!abate.IsNull())
+        etq.dataAbate = abate.AsDateTime();
+    const qint64 diasCongelamento = CampoDetalhe("dias_congelamento").AsInteger();
+    if (diasCongelamento > 0)
+        etq.dataCongelamento = p_data.addDays(diasCongelamento);
+    etq.sexo = CampoDetalhe("sexo").Value();
+}
