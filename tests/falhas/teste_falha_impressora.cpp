@@ -1,0 +1,69 @@
+// The label printer lost while boxes flow: boxes are still stored and answered, every label that
+// could not be printed is reported to the operator, and labels print again once the printer is
+// back.
+#include "estacao_falhas.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+const QString ConexaoTeste = "teste";
+constexpr int Caixas = 30;
+
+std::unique_ptr<TProcessoTeste> IniciarImpressora(quint16 porta, const QString& pasta)
+{
+    auto impressora = std::make_unique<TProcessoTeste>(
+        ProgramaVizinho("simulador_impressora"), QStringList({"--porta", QString::number(porta), "--pasta", pasta}));
+    if (!impressora->Aguardar("Escutando em", 10000))
+        qFatal("a impressora simulada não escutou na porta %d", porta);
+    return impressora;
+}
+
+int Etiquetas(const QString& pasta)
+{
+    return static_cast<int>(QDir(pasta).entryList({"*.zpl"}, QDir::Files).size());
+}
+
+} // namespace
+
+class TTesteFalhaImpressora : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ImpressoraPerdida_caixasSeguemEFalhasSaoAvisadas()
+    {
+        TBancoTeste banco;
+        QTemporaryDir pasta;
+        const QString antes = pasta.path() + "/antes";
+        const QString depois = pasta.path() + "/depois";
+        const quint16 portaEsteira = PortaLivre();
+        const quint16 portaImpressora = PortaLivre();
+        const QString ini = PrepararPlantaDemo(banco, pasta.path(), portaEsteira, portaImpressora);
+        auto impressora = IniciarImpressora(portaImpressora, antes);
+        TEstacaoTeste estacao(ini);
+        QVERIFY(estacao.AguardarPronta());
+        std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(portaEsteira, 1001, Caixas, 50, 10000));
+        QVERIFY(simulador->Aguardar(" -> ", 30000, 8));
+        impressora->Matar();
+        QVERIFY(simulador->Aguardar(" -> ", 30000, 16));
+        impressora = IniciarImpressora(portaImpressora, depois);
+        QVERIFY(simulador->AguardarFim(60000));
+
+        const TRespostas respostas = LerRespostas(simulador->Saida());
+        QCOMPARE(respostas.size(), Caixas);
+        for (auto it = respostas.begin(); it != respostas.end(); ++it)
+            QCOMPARE(it.value(), QStringList({"200: Transação OK"}));
+        const int avisos = static_cast<int>(estacao.Saida().count("Mensagem: "));
+        QVERIFY2(avisos > 0, qPrintable(estacao.Saida()));
+        QCOMPARE(Etiquetas(antes) + Etiquetas(depois) + avisos, Caixas);
+        QVERIFY2(Etiquetas(depois) >= 5, qPrintable(estacao.Saida()));
+        banco.Abrir(ConexaoTeste);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(estacao.Encerrar());
+    }
+};
+
+QTEST_MAIN(TTesteFalhaImpressora)
+#include "teste_falha_impressora.moc"
