@@ -102,7 +102,8 @@ QString ValidaTodasLinhasAplipack();
 QString Processo();
 // :NOME_ESTACAO, :CODIGO_EMPRESA -> the workstation scale parameters.
 QString ParametrosProducao();
-// :data_criacao (the day at 00:00), :data_seguinte (the next day), :id_linha_producao (0: all)
+// :data_criacao (the day at 00:00), :data_seguinte (the next day), :id_linha_producao (0: all),
+// :id_posterior_a (0: all; else only the rows written after that audit row)
 // -> the day's audit rows, newest first: id_producao_automatica, id_pre_etiqueta (text),
 // id_linha_producao, data_criacao, mensagem, data_etiqueta, op, numero_caixa, tara, peso,
 // peso_liquido, codigo_produto, descproduto, qtd_pecas.

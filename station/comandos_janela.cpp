@@ -34,7 +34,8 @@ QString ColunasGradeComPreEtiqueta()
 QString FiltroDiaLinha()
 {
     return "pa.data_criacao >= :data_criacao AND pa.data_criacao < :data_seguinte "
-           "AND (pa.id_linha_producao = :id_linha_producao OR :id_linha_producao = 0) ";
+           "AND (pa.id_linha_producao = :id_linha_producao OR :id_linha_producao = 0) "
+           "AND pa.id_producao_automatica > :id_posterior_a ";
 }
 
 } // namespace

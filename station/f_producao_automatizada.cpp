@@ -661,21 +661,47 @@ void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto)
     edtprogresso->setPalette(paleta);
 }
 
+// The reading thread's refresh after each box: the grid already shows the day and line, so only
+// the rows written since its newest one are read, and a refresh asked for while another is still
+// waiting is the same refresh. Reading the whole day for every box would make each box slower
+// than the one before, and the window's thread also relays the equipment's answers.
 void TF_ProducaoAutomatizada::ExecutaBotaoAtualizar()
 {
-    NaJanela([this] { ExecutarProtegido([this] { btnatualizarClick(); }); });
+    if (FAtualizacaoPendente.exchange(true))
+        return;
+    NaJanela([this] {
+        FAtualizacaoPendente = false;
+        ExecutarProtegido([this] { AtualizarGrade(true); });
+    });
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
+    AtualizarGrade(false);
+}
+
+void TF_ProducaoAutomatizada::AtualizarGrade(bool somenteNovas)
+{
     const QDate dia = cxDateEdit1->date();
+    const qint64 linha = static_cast<qint64>(LinhaSelecionada().idLinhaProducao);
+    const bool novas = somenteNovas && FGradeDia == dia && FGradeLinha == linha;
     MainTable.Close();
     MainTable.ParamByName("data_criacao").AsDateTime(dia.startOfDay());
     MainTable.ParamByName("data_seguinte").AsDateTime(dia.addDays(1).startOfDay());
-    MainTable.ParamByName("id_linha_producao")
-        .AsInteger(static_cast<qint64>(LinhaSelecionada().idLinhaProducao));
+    MainTable.ParamByName("id_linha_producao").AsInteger(linha);
+    MainTable.ParamByName("id_posterior_a").AsFloat(novas ? FGradeUltimoId : 0);
     MainTable.Open();
-    FModeloGrade->Carregar(MainTable);
+    if (novas)
+        FModeloGrade->AcrescentarNoTopo(MainTable);
+    else
+        FModeloGrade->Carregar(MainTable);
+    FGradeDia = dia;
+    FGradeLinha = linha;
+    if (!novas)
+        FGradeUltimoId = 0;
+    MainTable.First();
+    if (!MainTable.IsEmpty())
+        FGradeUltimoId = std::max(FGradeUltimoId, MainTable.FieldByName("id_producao_automatica").AsFloat());
 }
 
 void TF_ProducaoAutomatizada::cbMonitorarClick(bool marcado)

@@ -56,6 +56,9 @@ public:
     void ControlaProcesso(int modo);
     void btnInicioClick();
     void btnatualizarClick();
+    // Reloads the grid; with SOMENTENOVAS only the rows newer than those shown are added when
+    // it shows the same day and line.
+    void AtualizarGrade(bool somenteNovas);
     void ExecutarDepoisThread();
     void ReiniciarDepoisErro();
     static bool PortIsOpen(quint16 APort, const QString& AAddress);
@@ -161,4 +164,9 @@ private:
     QStringList FLinhasLog;
     std::atomic<bool> FMonitorando{false};
     std::atomic<bool> FReiniciarMarcada{false};
+    std::atomic<bool> FAtualizacaoPendente{false};
+    // Day, line and newest audit row the grid shows.
+    QDate FGradeDia;
+    qint64 FGradeLinha = -1;
+    double FGradeUltimoId = 0;
 };

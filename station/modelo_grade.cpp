@@ -65,20 +65,36 @@ QString FormatarPeso(double valor)
     return local.toString(valor, 'f', 3);
 }
 
+QVector<QVariant> TModeloGrade::LerLinha(const TQuery& consulta)
+{
+    QVector<QVariant> valores;
+    for (const TColunaGrade& coluna : COLUNAS) {
+        const TCampo campo = consulta.FieldByName(coluna.campo);
+        valores.append(coluna.formato == TFormato::DataHora && !campo.IsNull()
+                           ? QVariant(campo.AsDateTime()) : campo.Value());
+    }
+    return valores;
+}
+
 void TModeloGrade::Carregar(TQuery& consulta)
 {
     beginResetModel();
     FLinhas.clear();
-    for (consulta.First(); !consulta.Eof(); consulta.Next()) {
-        QVector<QVariant> valores;
-        for (const TColunaGrade& coluna : COLUNAS) {
-            const TCampo campo = consulta.FieldByName(coluna.campo);
-            valores.append(coluna.formato == TFormato::DataHora && !campo.IsNull()
-                               ? QVariant(campo.AsDateTime()) : campo.Value());
-        }
-        FLinhas.append(valores);
-    }
+    for (consulta.First(); !consulta.Eof(); consulta.Next())
+        FLinhas.append(LerLinha(consulta));
     endResetModel();
+}
+
+void TModeloGrade::AcrescentarNoTopo(TQuery& consulta)
+{
+    if (consulta.IsEmpty())
+        return;
+    QVector<QVector<QVariant>> novas;
+    for (consulta.First(); !consulta.Eof(); consulta.Next())
+        novas.append(LerLinha(consulta));
+    beginInsertRows({}, 0, static_cast<int>(novas.size()) - 1);
+    FLinhas = novas + FLinhas;
+    endInsertRows();
 }
 
 int TModeloGrade::rowCount(const QModelIndex& pai) const

@@ -28,6 +28,8 @@ public:
 
     // Replaces the rows with every row of the open query CONSULTA.
     void Carregar(TQuery& consulta);
+    // Puts every row of the open query CONSULTA (rows newer than those shown) above the others.
+    void AcrescentarNoTopo(TQuery& consulta);
 
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
@@ -41,6 +43,7 @@ public:
     QVariant Valor(int linha, int coluna) const { return FLinhas[linha][coluna]; }
 
 private:
+    static QVector<QVariant> LerLinha(const TQuery& consulta);
     QVariant Texto(int linha, int coluna) const;
     QVariant Alinhamento(int coluna) const;
     QVariant Fundo(int linha) const;

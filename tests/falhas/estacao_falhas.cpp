@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHostInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -59,6 +60,7 @@ QString PrepararPlantaDemo(TBancoTeste& banco, const QString& pasta, quint16 por
 TProcessoTeste::TProcessoTeste(const QString& programa, const QStringList& argumentos)
 {
     FProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcesso.setStandardOutputFile(FPasta.filePath("saida"));
     FProcesso.start(programa, argumentos);
     if (!FProcesso.waitForStarted(10000))
         qFatal("não foi possível iniciar %s", qPrintable(programa));
@@ -74,7 +76,13 @@ TProcessoTeste::~TProcessoTeste()
 
 const QString& TProcessoTeste::Saida()
 {
-    FSaida += QString::fromUtf8(FProcesso.readAllStandardOutput());
+    QFile arquivo(FPasta.filePath("saida"));
+    if (arquivo.open(QIODevice::ReadOnly) && arquivo.seek(FLido)) {
+        QByteArray novos = arquivo.readAll();
+        novos.truncate(novos.lastIndexOf('\n') + 1);
+        FLido += novos.size();
+        FSaida += QString::fromUtf8(novos);
+    }
     return FSaida;
 }
 
@@ -84,7 +92,7 @@ bool TProcessoTeste::Aguardar(const QString& texto, int milissegundos, int vezes
     while (Saida().count(texto) < vezes) {
         if (limite.hasExpired() || FProcesso.state() == QProcess::NotRunning)
             return Saida().count(texto) >= vezes;
-        FProcesso.waitForReadyRead(50);
+        FProcesso.waitForFinished(20);
         QCoreApplication::processEvents();
     }
     return true;
@@ -122,13 +130,23 @@ bool TEstacaoTeste::AguardarPronta(int milissegundos)
 }
 
 TProcessoTeste* IniciarSimulador(quint16 porta, int primeira, int quantidade, int intervalo,
-                                 int tempoResposta)
+                                 int tempoResposta, const QStringList& extras)
 {
     return new TProcessoTeste(
         ProgramaVizinho("simulador_esteira"),
-        {"torfresma", "--host", "127.0.0.1", "--porta", QString::number(porta), "--gerar",
+        QStringList({"torfresma", "--host", "127.0.0.1", "--porta", QString::number(porta), "--gerar",
          "--pre-etiqueta-inicial", QString::number(primeira), "--quantidade", QString::number(quantidade),
-         "--intervalo", QString::number(intervalo), "--tempo-resposta", QString::number(tempoResposta)});
+         "--intervalo", QString::number(intervalo), "--tempo-resposta", QString::number(tempoResposta)})
+            + extras);
+}
+
+std::unique_ptr<TProcessoTeste> IniciarImpressora(quint16 porta, const QString& pasta)
+{
+    auto impressora = std::make_unique<TProcessoTeste>(
+        ProgramaVizinho("simulador_impressora"), QStringList({"--porta", QString::number(porta), "--pasta", pasta}));
+    if (!impressora->Aguardar("Escutando em", 10000))
+        qFatal("a impressora simulada não escutou na porta %d", porta);
+    return impressora;
 }
 
 qint64 PreEtiquetaDaCaixa(const QString& caixa)

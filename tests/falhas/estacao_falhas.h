@@ -20,7 +20,8 @@ QString ProgramaVizinho(const QString& nome);
 QString PrepararPlantaDemo(TBancoTeste& banco, const QString& pasta, quint16 portaEsteira,
                            quint16 portaImpressora);
 
-// A program run in the background whose standard output is gathered as it comes.
+// A program run in the background whose standard output goes to a file read as it grows (a pipe
+// left unread would hold the program once full).
 class TProcessoTeste {
 public:
     TProcessoTeste(const QString& programa, const QStringList& argumentos);
@@ -30,6 +31,7 @@ public:
     bool AguardarFim(int milissegundos);
     const QString& Saida();
     bool Rodando() const { return FProcesso.state() == QProcess::Running; }
+    qint64 Pid() const { return FProcesso.processId(); }
     int CodigoSaida() const { return FProcesso.exitCode(); }
     // SIGTERM, then the end of the program; true when it ended normally with status 0.
     bool Encerrar();
@@ -37,8 +39,10 @@ public:
     void Matar();
 
 private:
+    QTemporaryDir FPasta;
     QProcess FProcesso;
     QString FSaida;
+    qint64 FLido = 0;
 };
 
 // The headless station on line 1 of the demo plant, started at once (--start), with OPCOES.
@@ -49,9 +53,12 @@ public:
     bool AguardarPronta(int milissegundos = 30000);
 };
 
-// The Torfresma simulator sending QUANTIDADE boxes from pre-label PRIMEIRA to the station on PORTA.
+// The Torfresma simulator sending QUANTIDADE boxes from pre-label PRIMEIRA to the station on PORTA,
+// with EXTRAS added to its arguments.
 TProcessoTeste* IniciarSimulador(quint16 porta, int primeira, int quantidade, int intervalo,
-                                 int tempoResposta);
+                                 int tempoResposta, const QStringList& extras = {});
+// The TCP printer simulator on PORTA keeping its labels in PASTA, once it listens.
+std::unique_ptr<TProcessoTeste> IniciarImpressora(quint16 porta, const QString& pasta);
 
 // The answers the simulator printed: pre-label id -> answers, in order ("sem resposta ..." for
 // none).

@@ -11,15 +11,6 @@ namespace {
 const QString ConexaoTeste = "teste";
 constexpr int Caixas = 30;
 
-std::unique_ptr<TProcessoTeste> IniciarImpressora(quint16 porta, const QString& pasta)
-{
-    auto impressora = std::make_unique<TProcessoTeste>(
-        ProgramaVizinho("simulador_impressora"), QStringList({"--porta", QString::number(porta), "--pasta", pasta}));
-    if (!impressora->Aguardar("Escutando em", 10000))
-        qFatal("a impressora simulada não escutou na porta %d", porta);
-    return impressora;
-}
-
 int Etiquetas(const QString& pasta)
 {
     return static_cast<int>(QDir(pasta).entryList({"*.zpl"}, QDir::Files).size());

@@ -63,6 +63,7 @@ private slots:
     void colorirGrade_data();
     void colorirGrade();
     void mostrarTodasLinhas();
+    void atualizarPelaThreadSoAsNovas();
     void mostrarColunasDaCaixa();
     void formatarPeso_data();
     void formatarPeso();
@@ -283,6 +284,30 @@ void TTesteJanela::mostrarTodasLinhas()
     SelecionarLinha("LINHA TESTE");
     AtualizarGrade();
     QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: a"}));
+}
+
+// The refresh the reading thread asks for after each box adds the rows written since; a change
+// of line reads the day again.
+void TTesteJanela::atualizarPelaThreadSoAsNovas()
+{
+    InserirLinha(2);
+    FPlanta->Inserir("verto_pcp.pre_etiqueta", {{"id_pre_etiqueta", 2001}, {"id_linha_producao", 2}});
+    const QDateTime hoje = FPlanta->Hoje();
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0014: a", hoje.addSecs(60));
+    AbrirJanela();
+    SelecionarLinha("LINHA TESTE");
+    AtualizarGrade();
+    InserirAuditoria(2, TPlantaTeste::Linha, 1002, "ERROR_0014: b", hoje.addSecs(120));
+    InserirAuditoria(3, 2, 2001, "ERROR_0014: outra linha", hoje.addSecs(130));
+    InserirAuditoria(4, TPlantaTeste::Linha, QVariant(), "ERROR_0001: c", hoje.addSecs(140));
+    FJanela->ExecutaBotaoAtualizar();
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: b", "ERROR_0014: a"}));
+    FJanela->ExecutaBotaoAtualizar();
+    QCOMPARE(TextosColuna("Mensagem").size(), 3);
+
+    SelecionarLinha("LINHA 2");
+    FJanela->ExecutaBotaoAtualizar();
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: outra linha"}));
 }
 
 void TTesteJanela::mostrarColunasDaCaixa()
