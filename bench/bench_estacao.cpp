@@ -95,29 +95,23 @@ double Percentil(QList<double> valores, double p)
 }
 
 // The demo plant with orders large enough for every box of the run.
-QString PrepararBanco(TBancoTeste& banco, const QString& pasta, quint16 portaEsteira, quint16 portaImpressora)
-{
-    const QString ini = PrepararPlantaDemo(banco, pasta, portaEsteira, portaImpressora);
-    banco.Abrir(ConexaoPlanta);
-    TQuery(ConexaoPlanta, "UPDATE verto_pcp.item_tabela_pcp SET quantidade_produzir = 10000000").ExecSQL();
-    return ini;
-}
+struct TPlantaBancada : TPlantaDemo {
+    TPlantaBancada()
+    {
+        banco.Abrir(ConexaoPlanta);
+        TQuery(ConexaoPlanta, "UPDATE verto_pcp.item_tabela_pcp SET quantidade_produzir = 10000000").ExecSQL();
+    }
+};
 
 // The station and the printer on a fresh demo plant.
-struct TBancada {
-    TBancoTeste banco;
-    QTemporaryDir pasta;
-    quint16 portaEsteira = PortaLivre();
-    QString ini;
+struct TBancada : TPlantaBancada {
     std::unique_ptr<TProcessoTeste> impressora;
     std::unique_ptr<TEstacaoTeste> estacao;
 
     explicit TBancada(const QStringList& opcoes = {})
+        : impressora(IniciarImpressora(portaImpressora, pasta.filePath("etiquetas"))),
+          estacao(std::make_unique<TEstacaoTeste>(ini, opcoes))
     {
-        const quint16 portaImpressora = PortaLivre();
-        ini = PrepararBanco(banco, pasta.path(), portaEsteira, portaImpressora);
-        impressora = IniciarImpressora(portaImpressora, pasta.path() + "/etiquetas");
-        estacao = std::make_unique<TEstacaoTeste>(ini, opcoes);
         if (!estacao->AguardarPronta())
             qFatal("a estação não ficou pronta: %s", qPrintable(estacao->Saida()));
     }
@@ -286,10 +280,8 @@ TPiso MedirPiso()
         captura.estacao->Encerrar();
     }
     const QList<TComando> comandos = LerRegistro(registro);
-    TBancoTeste banco;
-    QTemporaryDir pastaReprise;
-    PrepararBanco(banco, pastaReprise.path(), PortaLivre(), PortaLivre());
-    banco.Abrir(ConexaoReprise);
+    TPlantaBancada reprise;
+    reprise.banco.Abrir(ConexaoReprise);
     std::map<QString, std::unique_ptr<TQuery>> consultas;
     const QString inicioCaixa = Comandos::CaixaUtilizada();
     QList<double> caixas;

@@ -40,10 +40,9 @@ QString ProgramaVizinho(const QString& nome)
     return QCoreApplication::applicationDirPath() + "/" + nome;
 }
 
-QString PrepararPlantaDemo(TBancoTeste& banco, const QString& pasta, quint16 portaEsteira,
-                           quint16 portaImpressora)
+TPlantaDemo::TPlantaDemo()
+    : ini(banco.EscreverArquivoConfiguracao(pasta.path()))
 {
-    const QString ini = banco.EscreverArquivoConfiguracao(pasta);
     Executar({"db", "init", "--config", ini, "--demo"});
     const QString conexao = "planta_demo";
     banco.Abrir(conexao);
@@ -54,7 +53,6 @@ QString PrepararPlantaDemo(TBancoTeste& banco, const QString& pasta, quint16 por
     TQuery impressora(conexao, "UPDATE verto_pcp.parametro_balanca SET porta_impressora_1 = :porta");
     impressora.ParamByName("porta").AsString(QString("127.0.0.1:%1").arg(portaImpressora));
     impressora.ExecSQL();
-    return ini;
 }
 
 TProcessoTeste::TProcessoTeste(const QString& programa, const QStringList& argumentos)

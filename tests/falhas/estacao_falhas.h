@@ -15,10 +15,17 @@ quint16 PortaLivre();
 // A program built beside the test.
 QString ProgramaVizinho(const QString& nome);
 
-// The demo plant in BANCO, its line 1 listening on PORTAESTEIRA and its labels going to the TCP
-// printer on PORTAIMPRESSORA; returns the configuration file written into PASTA.
-QString PrepararPlantaDemo(TBancoTeste& banco, const QString& pasta, quint16 portaEsteira,
-                           quint16 portaImpressora);
+// The demo plant in a throwaway database, its line 1 listening on a free port and its labels going
+// to the TCP printer on another; the station's configuration file is in the folder PASTA.
+struct TPlantaDemo {
+    TPlantaDemo();
+
+    TBancoTeste banco;
+    QTemporaryDir pasta;
+    quint16 portaEsteira = PortaLivre();
+    quint16 portaImpressora = PortaLivre();
+    QString ini;
+};
 
 // A program run in the background whose standard output goes to a file read as it grows (a pipe
 // left unread would hold the program once full).

@@ -27,16 +27,14 @@ class TTesteDuasEstacoes : public QObject {
 private slots:
     void MesmasPreEtiquetas_cadaUmaGravadaUmaVez()
     {
-        TBancoTeste banco;
-        QTemporaryDir pasta;
-        const quint16 portaA = PortaLivre();
-        const QString ini = PrepararPlantaDemo(banco, pasta.path(), portaA, PortaLivre());
-        banco.Abrir(ConexaoTeste);
-        TEstacaoTeste estacaoA(ini);
+        TPlantaDemo planta;
+        const quint16 portaA = planta.portaEsteira;
+        planta.banco.Abrir(ConexaoTeste);
+        TEstacaoTeste estacaoA(planta.ini);
         QVERIFY(estacaoA.AguardarPronta());
         const quint16 portaB = PortaLivre();
         MudarPortaLinha(ConexaoTeste, portaB);
-        TEstacaoTeste estacaoB(ini);
+        TEstacaoTeste estacaoB(planta.ini);
         QVERIFY(estacaoB.AguardarPronta());
 
         std::unique_ptr<TProcessoTeste> simuladorA(IniciarSimulador(portaA, 1001, Caixas, 0, 30000));

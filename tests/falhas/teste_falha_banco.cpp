@@ -37,13 +37,10 @@ private slots:
     void ServidorReiniciado_estacaoVoltaSozinhaESegue()
     {
         constexpr int Caixas = 60;
-        TBancoTeste banco;
-        QTemporaryDir pasta;
-        const quint16 porta = PortaLivre();
-        const QString ini = PrepararPlantaDemo(banco, pasta.path(), porta, PortaLivre());
-        TEstacaoTeste estacao(ini, {"--reiniciar"});
+        TPlantaDemo planta;
+        TEstacaoTeste estacao(planta.ini, {"--reiniciar"});
         QVERIFY(estacao.AguardarPronta());
-        std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(porta, 1001, Caixas, 50, 3000));
+        std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(planta.portaEsteira, 1001, Caixas, 50, 3000));
         QVERIFY(simulador->Aguardar(" -> ", 30000, 15));
         ServidorPg("interromper", FPastaServidor.path());
         QTest::qWait(1500);
@@ -55,7 +52,7 @@ private slots:
         for (int pre = 1001 + Caixas - 10; pre < 1001 + Caixas; ++pre)
             QCOMPARE(respostas.value(pre), QStringList({"200: Transação OK"}));
         QVERIFY2(estacao.Rodando(), qPrintable(estacao.Saida()));
-        banco.Abrir(ConexaoTeste);
+        planta.banco.Abrir(ConexaoTeste);
         const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
         QVERIFY(estacao.Encerrar());

@@ -24,21 +24,17 @@ class TTesteFalhaImpressora : public QObject {
 private slots:
     void ImpressoraPerdida_caixasSeguemEFalhasSaoAvisadas()
     {
-        TBancoTeste banco;
-        QTemporaryDir pasta;
-        const QString antes = pasta.path() + "/antes";
-        const QString depois = pasta.path() + "/depois";
-        const quint16 portaEsteira = PortaLivre();
-        const quint16 portaImpressora = PortaLivre();
-        const QString ini = PrepararPlantaDemo(banco, pasta.path(), portaEsteira, portaImpressora);
-        auto impressora = IniciarImpressora(portaImpressora, antes);
-        TEstacaoTeste estacao(ini);
+        TPlantaDemo planta;
+        const QString antes = planta.pasta.filePath("antes");
+        const QString depois = planta.pasta.filePath("depois");
+        auto impressora = IniciarImpressora(planta.portaImpressora, antes);
+        TEstacaoTeste estacao(planta.ini);
         QVERIFY(estacao.AguardarPronta());
-        std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(portaEsteira, 1001, Caixas, 50, 10000));
+        std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(planta.portaEsteira, 1001, Caixas, 50, 10000));
         QVERIFY(simulador->Aguardar(" -> ", 30000, 8));
         impressora->Matar();
         QVERIFY(simulador->Aguardar(" -> ", 30000, 16));
-        impressora = IniciarImpressora(portaImpressora, depois);
+        impressora = IniciarImpressora(planta.portaImpressora, depois);
         QVERIFY(simulador->AguardarFim(60000));
 
         const TRespostas respostas = LerRespostas(simulador->Saida());
@@ -49,7 +45,7 @@ private slots:
         QVERIFY2(avisos > 0, qPrintable(estacao.Saida()));
         QCOMPARE(Etiquetas(antes) + Etiquetas(depois) + avisos, Caixas);
         QVERIFY2(Etiquetas(depois) >= 5, qPrintable(estacao.Saida()));
-        banco.Abrir(ConexaoTeste);
+        planta.banco.Abrir(ConexaoTeste);
         const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
         QVERIFY(estacao.Encerrar());

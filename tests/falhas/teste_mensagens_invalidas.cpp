@@ -104,19 +104,16 @@ class TTesteMensagensInvalidas : public QObject {
 private slots:
     void Tempestade_semQuedaNemCaixaParcial_eAProximaBoaEGravada()
     {
-        TBancoTeste banco;
-        QTemporaryDir pasta;
-        const quint16 porta = PortaLivre();
-        const QString ini = PrepararPlantaDemo(banco, pasta.path(), porta, PortaLivre());
-        TEstacaoTeste estacao(ini, {"--reiniciar"});
+        TPlantaDemo planta;
+        TEstacaoTeste estacao(planta.ini, {"--reiniciar"});
         QVERIFY(estacao.AguardarPronta());
-        TEsteiraCrua esteira(porta);
+        TEsteiraCrua esteira(planta.portaEsteira);
         for (const QByteArray& mensagem : Tempestade()) {
             const QByteArray resposta = esteira.Enviar(mensagem, 3000);
             QVERIFY2(!resposta.contains("200"), (mensagem.left(80) + " => " + resposta.left(200)).constData());
             QVERIFY2(estacao.Rodando(), qPrintable(estacao.Saida()));
         }
-        banco.Abrir(ConexaoTeste);
+        planta.banco.Abrir(ConexaoTeste);
         QCOMPARE(Contar(ConexaoTeste, "verto_pcp.lote_entrada"), 0);
 
         QByteArray resposta;
