@@ -11,7 +11,6 @@ bool TDispositivoImpressora::Abrir()
     FPrinter.setPrinterName(FImpressora);
     if (FPrinter.outputFormat() != QPrinter::NativeFormat || FPrinter.printerName() != FImpressora)
         return false;
-    FPrinter.setDocName("Spooler Document Name");
     return FPintor.begin(&FPrinter);
 }
 
