@@ -37,13 +37,6 @@ private:
 constexpr int LayoutTeste = 80;
 const QString Modelo203 = "^XA^FD<<NUMERO_CAIXA>>|<<PRODUTO>>^FS^XZ";
 
-quint16 PortaSemOuvinte()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 } // namespace
 
 class TTesteTarefaEtiqueta : public QObject {
@@ -316,7 +309,7 @@ private slots:
         QTRY_COMPARE(FOperador->Mensagens(), QStringList({"Verifique a existência do Layout Informado(999)!|20|1"}));
 
         TEtiqueta semImpressora = Etiqueta(2, "1");
-        const QString porta = QString("127.0.0.1:%1").arg(PortaSemOuvinte());
+        const QString porta = QString("127.0.0.1:%1").arg(PortaLivre());
         semImpressora.portaImpressora = porta;
         semImpressora.idLayoutImpressaoSecundaria = 999;
         const auto falhou = Imprimir(semImpressora);

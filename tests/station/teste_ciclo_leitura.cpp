@@ -41,13 +41,6 @@ private:
     int FAtualizacoes = 0;
 };
 
-quint16 PortaLivre()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 const QString Erro0004 = "400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
 
 } // namespace
