@@ -141,6 +141,26 @@ private slots:
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), auditorias);
     }
 
+    void FalhaAoMontarAEtiqueta_9992ComSuaAuditoria()
+    {
+        TThreadExposta t(FJanela, TPlantaTeste::Conexao);
+        t.FCodigoProduto = "12345";
+        t.FNumeroCaixa = "1005";
+        t.FRetorno = "CAIXA 1005";
+        t.vLinhaProducao = 1;
+        t.vIdLoteEntrada = 0;
+        t.numero_op = "500";
+        t.RotinaImpressao(1, "1");
+        QCOMPARE(t.vERRO, QString("ERROR_9992: Erro na impressão da etiqueta testeira"));
+        QVERIFY(!t.v_gera_etiqueta);
+        const QVariantMap pa = FPlanta->Consultar("SELECT * FROM verto_pcp.producao_automatica WHERE string_plc = 'CAIXA 1005'");
+        QCOMPARE(pa["mensagem_erro"].toString(), t.vERRO);
+        QCOMPARE(pa["id_pre_etiqueta"].toLongLong(), 1005);
+        QCOMPARE(pa["id_linha_producao"].toInt(), 1);
+        QCOMPARE(pa["id_tabela_pcp"].toInt(), 500);
+        QVERIFY(pa["id_lote_entrada"].isNull());
+    }
+
     void EtiquetaImpressa_confereComOLoteDeEntrada()
     {
         QTemporaryDir pasta;
