@@ -2,6 +2,7 @@
 
 #include "erro.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +84,9 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
     c.empresa = LerInteiro(ini, "sessao/empresa", 1);
     c.idioma = LerInteiro(ini, "sessao/idioma", 1);
     c.usuarioSessao = ini.value("sessao/usuario", "OPERADOR").toString().trimmed().toUpper();
+    c.somErro = CaminhoRelativo(info, ini.value("estacao/som_erro").toString().trimmed());
+    if (c.somErro.isEmpty())
+        c.somErro = QDir(QCoreApplication::applicationDirPath()).filePath("erro.wav");
 
     if (c.driver == TDriverBanco::SQLite && c.caminho.isEmpty())
         throw EErroConfiguracao("Informe a pasta do banco SQLite ([banco] caminho).");

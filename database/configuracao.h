@@ -4,6 +4,8 @@
 //          arquivo_senha (file holding the database password)
 // [sessao] empresa, idioma, usuario (session user on SQLite), arquivo_senha_papel (file holding
 //          the password of the database role VERTO_USER)
+// [estacao] som_erro (sound file of the operator's error messages; default erro.wav beside the
+//          program)
 // The environment variables ESTACAO_SENHA_BANCO and ESTACAO_SENHA_PAPEL, when set, take the place
 // of the two files. Relative paths are taken from the configuration file's folder.
 #pragma once
@@ -24,6 +26,7 @@ struct TConfiguracao {
     int idioma = 1;           // 1 Portuguese, 2 Spanish, 3 English
     QString usuarioSessao;    // SQLite: the user the database reports as connected (capitals)
     QString senhaPapel;       // role password; empty when not configured
+    QString somErro;          // sound file of the error messages
 
     // Reads FILE; raises EErroConfiguracao with the reason when it cannot be used.
     static TConfiguracao Ler(const QString& arquivo);

@@ -1,5 +1,7 @@
 #include "interface_operador.h"
 
+#include "f_mensagem_padrao.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
@@ -35,6 +37,14 @@ public:
     {
         if (SemTela())
             EscreverSaida(texto);
+    }
+
+    void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom) override
+    {
+        if (SemTela())
+            TInterfaceOperador::MostrarMensagem(mensagem, tamanhoFonte, disparaSom);
+        else
+            MostrarMensagemPadrao(mensagem, tamanhoFonte, disparaSom);
     }
 };
 

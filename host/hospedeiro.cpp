@@ -64,6 +64,7 @@ void GravarLinhasSessao(const TOpcoes& o, const TConfiguracao& c)
         {"DEFAULT COMPANY", QString::number(c.empresa)},
         {"LANGUAGE", QString::number(c.idioma)},
         {"USER NAME", UsuarioAtual(ConexaoHospedeiro)},
+        {"ESTACAO SOM ERRO", c.somErro},
     };
     if (o.linha > 0)
         linhas.append(TLinhaSessao{"ESTACAO LINHA", QString::number(o.linha)});

@@ -87,9 +87,7 @@ void TGeraEtiquetaTesteira::Execute(const QString& conexao, bool repetivel)
 {
     FConexao = conexao;
     const TEtiqueta inicial = FEtiqueta;
-    QMutexLocker trava(&SecaoImpressao());
-    if (FEtiqueta.usaSpoolImpressora)
-        trava.unlock();
+    QMutexLocker trava(FEtiqueta.usaSpoolImpressora ? nullptr : &SecaoImpressao());
     bool bancoOk = true;
     try {
         PrepararJob();

@@ -23,9 +23,10 @@ QString Verifique(const QString& inicio, const QString& id)
 // The layout's data query and its template for the resolution, after the checks of what is empty.
 TModeloLayout LerModelo(const QString& conexao, double idLayout, const QString& resolucao)
 {
-    TQuery q(conexao, "SELECT sql, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi "
-                      "  FROM verto_ven.layout_exp "
-                      " WHERE id_layout_exp = :id_layout_exp AND novo_layout = 1");
+    TQuery& q = TConexao::ConsultaPreparada(
+        conexao, "SELECT sql, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi "
+                 "  FROM verto_ven.layout_exp "
+                 " WHERE id_layout_exp = :id_layout_exp AND novo_layout = 1");
     q.ParamByName("id_layout_exp").AsFloat(idLayout);
     q.Open();
     const QString id = TextoIdLayout(idLayout);
@@ -124,7 +125,7 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
     if (resolucao.isEmpty())
         resolucao = ResolucaoEstacao();
     const TModeloLayout layout = LerModelo(FConexao, idLayout, resolucao);
-    TQuery dados(FConexao, sqlFixa.isEmpty() ? layout.sql : sqlFixa);
+    TQuery& dados = TConexao::ConsultaPreparada(FConexao, sqlFixa.isEmpty() ? layout.sql : sqlFixa);
     const QString id = TextoIdLayout(idLayout);
     const QStringList nomes = dados.Params();
     for (const QString& nome : nomes)

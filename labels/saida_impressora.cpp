@@ -1,7 +1,9 @@
-// Label printer output: direct send, port print of a work file and work-file naming, over files
-// (device files included), raw TCP printers and raw CUPS jobs.
+// Label printer output: direct send, port print and spool print of a work file and work-file
+// naming, over files (device files included), raw TCP printers, the printer device and raw CUPS
+// jobs.
 #include "saida_impressora.h"
 
+#include "dispositivo_impressora.h"
 #include "erro.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QMutex>
 #include <QTcpSocket>
 #include <cups/cups.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -37,14 +40,33 @@ std::optional<TEnderecoTcp> LerEnderecoTcp(const QString& porta)
     return TEnderecoTcp{achado.captured(1), static_cast<quint16>(numero)};
 }
 
-// A printer port opened for writing: a file (device files included) or a raw TCP printer,
-// through blocking calls with time-outs.
+QMutex travaImpressoraAtual;
+QString impressoraAtual;
+
+// The process's current printer: the last one chosen by a fragment, the CUPS default until then.
+QString ImpressoraAtual()
+{
+    const QMutexLocker trava(&travaImpressoraAtual);
+    if (impressoraAtual.isEmpty())
+        return QString::fromUtf8(cupsGetDefault2(CUPS_HTTP_DEFAULT));
+    return impressoraAtual;
+}
+
+// A printer port opened for writing: the printer device of the current printer, a raw TCP
+// printer or a file (device files included), through blocking calls with time-outs.
 class TPortaImpressora {
 public:
-    explicit TPortaImpressora(const QString& porta) : FArquivo(porta), FEndereco(LerEnderecoTcp(porta)) {}
+    TPortaImpressora(const QString& porta, bool dispositivo)
+        : FArquivo(porta), FEndereco(LerEnderecoTcp(porta))
+    {
+        if (dispositivo)
+            FDispositivo = std::make_unique<TDispositivoImpressora>(ImpressoraAtual());
+    }
 
     bool Abrir()
     {
+        if (FDispositivo)
+            return FDispositivo->Abrir();
         if (!FEndereco)
             return FArquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         FSocket.connectToHost(FEndereco->host, FEndereco->numero);
@@ -53,6 +75,8 @@ public:
 
     bool Escrever(const QByteArray& dados)
     {
+        if (FDispositivo)
+            return FDispositivo->Escrever(dados);
         if (!FEndereco)
             return FArquivo.write(dados) == dados.size();
         if (FSocket.write(dados) != dados.size())
@@ -65,6 +89,8 @@ public:
 
     bool Fechar()
     {
+        if (FDispositivo)
+            return FDispositivo->Fechar();
         if (!FEndereco) {
             if (!FArquivo.isOpen())
                 return true;
@@ -80,10 +106,8 @@ private:
     QFile FArquivo;
     QTcpSocket FSocket;
     std::optional<TEnderecoTcp> FEndereco;
+    std::unique_ptr<TDispositivoImpressora> FDispositivo;
 };
-
-QMutex travaImpressoraAtual;
-QString impressoraAtual;
 
 bool PortaGenerica(const QString& porta)
 {
@@ -105,34 +129,111 @@ QString ProcurarImpressora(const QString& fragmento)
     return achada;
 }
 
-// The process's current printer after choosing by the fragment; the CUPS default until chosen.
+// The process's current printer after choosing by the fragment.
 QString EscolherImpressoraAtual(const QString& fragmento)
 {
     const QString achada = ProcurarImpressora(fragmento);
-    const QMutexLocker trava(&travaImpressoraAtual);
-    if (!achada.isEmpty())
+    if (!achada.isEmpty()) {
+        const QMutexLocker trava(&travaImpressoraAtual);
         impressoraAtual = achada;
-    if (impressoraAtual.isEmpty())
-        return QString::fromUtf8(cupsGetDefault2(CUPS_HTTP_DEFAULT));
-    return impressoraAtual;
+    }
+    return ImpressoraAtual();
 }
 
-// One raw job with the bytes on the printer; a job left unfinished is cancelled.
+// A raw job on a CUPS printer in the spooler's steps: create it, transfer its one document,
+// schedule it. A job left unscheduled is cancelled.
+class TTrabalhoRaw {
+public:
+    explicit TTrabalhoRaw(const QByteArray& impressora) : FImpressora(impressora) {}
+    ~TTrabalhoRaw()
+    {
+        if (FId != 0 && !FEscalonado)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, FImpressora.constData(), FId, 0);
+    }
+    TTrabalhoRaw(const TTrabalhoRaw&) = delete;
+    TTrabalhoRaw& operator=(const TTrabalhoRaw&) = delete;
+
+    bool Criar()
+    {
+        FId = cupsCreateJob(CUPS_HTTP_DEFAULT, FImpressora.constData(), Documento, 0, nullptr);
+        return FId != 0;
+    }
+
+    bool Transferir(const QByteArray& dados)
+    {
+        return cupsStartDocument(CUPS_HTTP_DEFAULT, FImpressora.constData(), FId, Documento,
+                                 CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE
+            && cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(), dados.size())
+                   == HTTP_STATUS_CONTINUE;
+    }
+
+    bool Escalonar()
+    {
+        FEscalonado = cupsFinishDocument(CUPS_HTTP_DEFAULT, FImpressora.constData()) == IPP_STATUS_OK;
+        return FEscalonado;
+    }
+
+private:
+    static constexpr const char* Documento = "Spooler Document Name";
+    QByteArray FImpressora;
+    int FId = 0;
+    bool FEscalonado = false;
+};
+
+// One raw job with the bytes on the printer, without a word on failure.
 void EnviarTrabalhoRaw(const QByteArray& impressora, const QByteArray& dados)
 {
-    const char* documento = "Spooler Document Name";
-    const char* nome = impressora.constData();
-    const int trabalho = cupsCreateJob(CUPS_HTTP_DEFAULT, nome, documento, 0, nullptr);
-    if (trabalho == 0)
-        return;
-    const bool enviado =
-        cupsStartDocument(CUPS_HTTP_DEFAULT, nome, trabalho, documento, CUPS_FORMAT_RAW, 1)
-            == HTTP_STATUS_CONTINUE
-        && cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(), dados.size())
-            == HTTP_STATUS_CONTINUE
-        && cupsFinishDocument(CUPS_HTTP_DEFAULT, nome) == IPP_STATUS_OK;
-    if (!enviado)
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, nome, trabalho, 0);
+    TTrabalhoRaw trabalho(impressora);
+    if (trabalho.Criar() && trabalho.Transferir(dados))
+        trabalho.Escalonar();
+}
+
+bool ImpressoraExiste(const QByteArray& impressora)
+{
+    cups_dest_t* destino = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.constData(), nullptr);
+    cupsFreeDests(destino ? 1 : 0, destino);
+    return destino != nullptr;
+}
+
+// The spooler's reason for the last failed step; never 0, which means queued.
+int CodigoErroFila()
+{
+    const int codigo = cupsLastError();
+    return codigo == IPP_STATUS_OK ? IPP_STATUS_ERROR_INTERNAL : codigo;
+}
+
+// A failed step of the spool print: its reason and the spooler's code go to mensagens.
+int FalhaFila(const QString& problema, QStringList& mensagens)
+{
+    const int codigo = CodigoErroFila();
+    mensagens.append(problema + "\r\r" + "Código Técnico do Erro => " + QString::number(codigo));
+    return codigo;
+}
+
+// The file's bytes unchanged; none when it cannot be read.
+std::optional<QByteArray> LerArquivoInteiro(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray dados = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return dados;
+}
+
+// Creates, fills and schedules the job; the reason of a failed step goes to mensagens.
+int EnfileirarArquivo(const QByteArray& impressora, const QString& arquivo, QStringList& mensagens)
+{
+    TTrabalhoRaw trabalho(impressora);
+    if (!trabalho.Criar())
+        return FalhaFila("Problemas ao adicionar a impressão na fila de Impressão!", mensagens);
+    const std::optional<QByteArray> dados = LerArquivoInteiro(arquivo);
+    if (!dados || !trabalho.Transferir(*dados))
+        return FalhaFila("Problemas ao transferir dados da impressão para fila de Impressão!", mensagens);
+    if (!trabalho.Escalonar())
+        return FalhaFila("Problemas ao escalonar impressão na fila de Impressão!", mensagens);
+    return 0;
 }
 
 QString MensagemConexao(const QString& porta)
@@ -167,7 +268,7 @@ void EscreverNaPorta(const QByteArray& dados, const QString& porta, QStringList&
         ImprimirRawGenerica(porta, QString::fromLocal8Bit(dados));
         return;
     }
-    TPortaImpressora saida(porta);
+    TPortaImpressora saida(porta, porta == "TSPRN" || porta == "PRN");
     if (!saida.Abrir()) {
         mensagens.append("Problemas ao abrir a porta " + porta + " da impressora !");
         return;
@@ -195,7 +296,7 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta)
         ImprimirRawGenerica("Generic", texto);
         return;
     }
-    TPortaImpressora saida(porta);
+    TPortaImpressora saida(porta, porta == "TSPRN");
     const bool enviado = saida.Abrir() && saida.Escrever(texto.toUtf8() + "\r\n");
     if (!saida.Fechar() || !enviado)
         throw EErro(MensagemConexao(porta));
@@ -210,6 +311,18 @@ bool ImprimirArquivo(const QString& arquivo, const QString& porta, QStringList& 
     if (!texto.isEmpty())
         EscreverNaPorta(texto, porta, mensagens);
     return mensagens.size() > anteriores;
+}
+
+int EnviarParaFilaImpressao(const QString& arquivo, const QString& impressora, QStringList& mensagens)
+{
+    const QByteArray nome = (impressora.isEmpty() ? ImpressoraAtual() : impressora).toUtf8();
+    if (nome.isEmpty() || !ImpressoraExiste(nome)) {
+        mensagens.append("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou "
+                         "use impressão diretamente para porta da Impressora selecionando por exemplo a "
+                         "porta \"LPT1\"!");
+        return CodigoErroFila();
+    }
+    return EnfileirarArquivo(nome, arquivo, mensagens);
 }
 
 QString PastaArquivosTrabalho()

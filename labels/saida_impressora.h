@@ -1,5 +1,7 @@
-// Label printer output: direct send of composed text, port print of a work file, and the naming
-// of work files. Ports: "GENERIC" (raw CUPS job), raw TCP printers ("host:port"), else files.
+// Label printer output: direct send of composed text, port print and spool print of a work file,
+// and the naming of work files. Ports: "GENERIC" (raw CUPS job), "TSPRN" (and "PRN" for work
+// files, letter case as written) the printer device of the current printer, raw TCP printers
+// ("host:port"), else files.
 #pragma once
 
 #include <QDateTime>
@@ -19,6 +21,11 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta);
 // when it failed; the reasons to show the operator are appended to mensagens (none for a
 // missing file).
 bool ImprimirArquivo(const QString& arquivo, const QString& porta, QStringList& mensagens);
+
+// Hands the work file unchanged to the CUPS queue of the printer (the current printer when the
+// name is empty) as a raw job. Returns 0 when it is queued, else the spooler's error code, with
+// the reason to show the operator appended to mensagens.
+int EnviarParaFilaImpressao(const QString& arquivo, const QString& impressora, QStringList& mensagens);
 
 // The folder of the work files: the temporary folder followed by "VERTO".
 QString PastaArquivosTrabalho();

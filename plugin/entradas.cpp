@@ -3,6 +3,7 @@
 #include "consultas_servidor.h"
 #include "conexao.h"
 #include "datamodule_library.h"
+#include "f_mensagem_padrao.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "objetos_globais.h"
@@ -72,6 +73,7 @@ void DBSync(void*, const char* conexao, void*)
     const QString nome = QString::fromUtf8(conexao);
     DataModule_Library->AdotarConexao(nome);
     TrabalhadoresEtiqueta::DefinirConexaoAdotada(nome);
+    DefinirArquivoSomErro(DataModule_Library->Parametro("ESTACAO SOM ERRO").trimmed());
     TConexao::DefinirAoConectar(
         [](const QString& clone) { DataModule_Library->Database1AfterConnect(clone); });
 }

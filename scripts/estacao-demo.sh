@@ -49,13 +49,19 @@ if ((quantidade > CAIXAS_POR_EXECUCAO)); then
 fi
 
 simulador=""
-parar_simulador() {
-    if [ -n "$simulador" ]; then
-        kill "$simulador" 2>/dev/null || true
-        wait "$simulador" 2>/dev/null || true
-    fi
+impressora=""
+parar_simuladores() {
+    for processo in $simulador $impressora; do
+        kill "$processo" 2>/dev/null || true
+        wait "$processo" 2>/dev/null || true
+    done
 }
-trap parar_simulador EXIT
+trap parar_simuladores EXIT
+
+# The label printer of the demo workstation (127.0.0.1:9100): one file per label received.
+mkdir -p "$PASTA/etiquetas"
+build/bin/simulador_impressora --porta 9100 --pasta "$PASTA/etiquetas" &
+impressora=$!
 
 if ((quantidade > 0)); then
     echo $((proxima + quantidade)) >"$CONTADOR"

@@ -17,6 +17,8 @@ private slots:
     void recusarServidor_data();
     void recusarServidor();
     void abrirPeloArquivoDeConfiguracao();
+    void lerArquivoSomErro_data();
+    void lerArquivoSomErro();
 };
 
 // Connections a failed check left open.
@@ -110,6 +112,32 @@ void TTesteConexao::abrirPeloArquivoDeConfiguracao()
     TConexao::Abrir("pelo_arquivo", lida);
     QCOMPARE(UsuarioAtual("pelo_arquivo"), banco.Configuracao().UsuarioConectado().toUpper());
     TConexao::Fechar("pelo_arquivo");
+}
+
+void TTesteConexao::lerArquivoSomErro_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("padrão") << "" << QCoreApplication::applicationDirPath() + "/erro.wav";
+    QTest::newRow("relativo") << "som_erro = ../sons/alarme.wav" << "@/../sons/alarme.wav";
+    QTest::newRow("absoluto") << "som_erro=/opt/sons/alarme.wav" << "/opt/sons/alarme.wav";
+}
+
+// The sound file of the error messages: beside the program unless configured, relative paths
+// taken from the configuration file's folder.
+void TTesteConexao::lerArquivoSomErro()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, esperado);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("estacao/estacao.ini");
+    QVERIFY(QDir().mkpath(pasta.filePath("estacao")));
+    QFile ini(arquivo);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(("[banco]\ndriver=sqlite\ncaminho=banco\n\n[estacao]\n" + linha + "\n").toUtf8());
+    ini.close();
+    esperado.replace("@", pasta.filePath("estacao"));
+    QCOMPARE(TConfiguracao::Ler(arquivo).somErro, QDir::cleanPath(esperado));
 }
 
 QTEST_GUILESS_MAIN(TTesteConexao)

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -26,14 +25,6 @@ QString Executar(const QStringList& argumentos)
 }
 
 } // namespace
-
-quint16 PortaLivre()
-{
-    QTcpServer reserva;
-    if (!reserva.listen(QHostAddress::LocalHost, 0))
-        qFatal("nenhuma porta livre");
-    return reserva.serverPort();
-}
 
 QString ProgramaVizinho(const QString& nome)
 {

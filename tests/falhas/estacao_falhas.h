@@ -4,14 +4,13 @@
 #pragma once
 
 #include "banco_teste.h"
+#include "planta_teste.h"
 
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A port nobody listens on right now.
-quint16 PortaLivre();
 // A program built beside the test.
 QString ProgramaVizinho(const QString& nome);
 

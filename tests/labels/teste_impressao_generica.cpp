@@ -1,10 +1,13 @@
-// "GENERIC" ports: raw jobs through a private cupsd to queues that feed printer simulators,
-// and the process's current printer chosen by a name fragment.
+// Printing through a private cupsd to raw queues that feed printer simulators: "GENERIC" ports,
+// the process's current printer chosen by a name fragment, spool prints of work files, and the
+// printer device ("TSPRN", "PRN") rendering text as a document.
 #include "saida_impressora.h"
 #include "simulador_teste.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <memory>
 #include <unistd.h>
@@ -52,6 +55,24 @@ bool AdicionarFila(const QString& soquete, const QString& nome, quint16 porta)
         QTest::qWait(200);
     }
     return false;
+}
+
+// The bytes of the next label the simulator saves.
+QByteArray ProximaEtiqueta(TSimulador& simulador)
+{
+    const QString linha = simulador.EsperarLinha();
+    return LerArquivo(linha.section(" em ", 1));
+}
+
+// The text of a PDF document, as pdftotext reads it.
+QString TextoPdf(const QString& pasta, const QByteArray& pdf)
+{
+    const QString arquivo = pasta + "/documento.pdf";
+    GravarArquivo(arquivo, pdf);
+    QProcess leitor;
+    leitor.start("pdftotext", {arquivo, "-"});
+    leitor.waitForFinished(EsperaSimulador);
+    return QString::fromUtf8(leitor.readAllStandardOutput());
 }
 
 } // namespace
@@ -122,6 +143,94 @@ private slots:
         QCOMPARE(LerArquivo(raiz.filePath("generica/etiqueta_000004.zpl")), QByteArray("depois do vazio"));
     }
 
+    // The work file goes unchanged, line breaks kept, to the named printer or the current one
+    // (ZEBRA_GENERIC_1, chosen by the GENERIC prints above).
+    void EnviarParaFilaImpressao_data()
+    {
+        QTest::addColumn<QString>("impressora");
+        QTest::addColumn<bool>("naGenerica");
+        QTest::newRow("impressora atual") << QString() << true;
+        QTest::newRow("impressora informada") << "Aaa_Outra" << false;
+    }
+
+    void EnviarParaFilaImpressao()
+    {
+        QFETCH(QString, impressora);
+        QFETCH(bool, naGenerica);
+        const QByteArray conteudo("^XA\r\n^FDfila^FS\r\n^XZ\r\n");
+        const QString trabalho = raiz.filePath("etiqueta_fila");
+        GravarArquivo(trabalho, conteudo);
+        QStringList mensagens;
+        QCOMPARE(::EnviarParaFilaImpressao(trabalho, impressora, mensagens), 0);
+        QCOMPARE(mensagens, QStringList());
+        QCOMPARE(ProximaEtiqueta(naGenerica ? *generica : *outra), conteudo);
+    }
+
+    void EnviarParaFilaImpressoraDesconhecida()
+    {
+        const QString trabalho = raiz.filePath("etiqueta_fila");
+        GravarArquivo(trabalho, "^XA^XZ\r\n");
+        QStringList mensagens{"anterior"};
+        QVERIFY(::EnviarParaFilaImpressao(trabalho, "NAO_EXISTE", mensagens) != 0);
+        QCOMPARE(mensagens, QStringList({"anterior",
+            "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
+            "impressão diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!"}));
+    }
+
+    // An unreadable work file fails the transfer, with the spooler's code after the reason.
+    void EnviarParaFilaArquivoIlegivel()
+    {
+        QStringList mensagens;
+        QVERIFY(::EnviarParaFilaImpressao(raiz.path(), QString(), mensagens) != 0);
+        QCOMPARE(mensagens.size(), 1);
+        static const QRegularExpression formato(
+            "^Problemas ao transferir dados da impressão para fila de Impressão!\r\r"
+            "Código Técnico do Erro => [1-9][0-9]*$");
+        QVERIFY2(formato.match(mensagens.first()).hasMatch(), qPrintable(mensagens.first()));
+    }
+
+    // The printer device of the current printer gets a document with the text, not the bytes,
+    // also from a thread of its own as label jobs print.
+    void DispositivoImpressora_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<bool>("arquivoTrabalho");
+        QTest::addColumn<bool>("outraThread");
+        QTest::newRow("envio direto TSPRN") << "TSPRN" << false << false;
+        QTest::newRow("arquivo em TSPRN") << "TSPRN" << true << false;
+        QTest::newRow("arquivo em PRN") << "PRN" << true << false;
+        QTest::newRow("arquivo em PRN, outra thread") << "PRN" << true << true;
+    }
+
+    void DispositivoImpressora()
+    {
+        QFETCH(QString, porta);
+        QFETCH(bool, arquivoTrabalho);
+        QFETCH(bool, outraThread);
+        const QString trabalho = raiz.filePath("etiqueta_dispositivo");
+        GravarArquivo(trabalho, "^XA\r\n^FDCaixa 77^FS\r\n^XZ\r\n");
+        QStringList mensagens;
+        bool falhou = false;
+        const auto imprimir = [&] {
+            if (arquivoTrabalho)
+                falhou = ImprimirArquivo(trabalho, porta, mensagens);
+            else
+                EnviarTextoImpressora("^XA^FDCaixa 77^FS^XZ", porta);
+        };
+        std::unique_ptr<QThread> thread(QThread::create(imprimir));
+        if (outraThread) {
+            thread->start();
+            QVERIFY(thread->wait(EsperaSimulador));
+        } else {
+            imprimir();
+        }
+        QVERIFY(!falhou);
+        QCOMPARE(mensagens, QStringList());
+        const QByteArray documento = ProximaEtiqueta(*generica);
+        QVERIFY2(documento.startsWith("%PDF"), documento.left(16).constData());
+        QCOMPARE(TextoPdf(raiz.path(), documento).simplified(), QString("^XA^FDCaixa 77^FS^XZ"));
+    }
+
 private:
     QTemporaryDir raiz;
     QProcess cupsd;
@@ -129,5 +238,5 @@ private:
     std::unique_ptr<TSimulador> generica;
 };
 
-QTEST_GUILESS_MAIN(TTesteImpressaoGenerica)
+QTEST_MAIN(TTesteImpressaoGenerica)
 #include "teste_impressao_generica.moc"

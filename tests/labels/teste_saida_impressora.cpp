@@ -1,5 +1,6 @@
 // Label printer output against the real things: files and device files, the printer simulator
-// over loopback TCP, a port nobody listens on, and work files in a private folder.
+// over loopback TCP, a port nobody listens on, a CUPS server that is not there, and work files in
+// a private folder.
 #include "erro.h"
 #include "saida_impressora.h"
 #include "simulador_teste.h"
@@ -49,6 +50,13 @@ class TTesteSaidaImpressora : public QObject {
     Q_OBJECT
 
 private slots:
+    // No CUPS server, so no printer: the printer device and the spooler fail.
+    void initTestCase()
+    {
+        QVERIFY(semCups.isValid());
+        qputenv("CUPS_SERVER", semCups.filePath("cups.sock").toUtf8());
+    }
+
     void EnviarParaArquivo_data()
     {
         QTest::addColumn<QString>("texto");
@@ -107,6 +115,7 @@ private slots:
         QTest::newRow("ninguém escuta, tcp://") << QString("tcp://127.0.0.1:%1").arg(PortaLivre());
         QTest::newRow("pasta inexistente") << "/nao/existe/lpt1";
         QTest::newRow("dispositivo cheio") << "/dev/full";
+        QTest::newRow("sem impressora") << "TSPRN";
     }
 
     void EnviarFalha()
@@ -247,6 +256,8 @@ private slots:
             << QStringList{"Problemas ao abrir a porta " + livre + " da impressora !"};
         QTest::newRow("dispositivo cheio") << "etiqueta" << "/dev/full"
             << QStringList{"Problemas ao enviar dados para a impressora !"};
+        QTest::newRow("sem impressora") << "etiqueta" << "PRN"
+            << QStringList{"Problemas ao abrir a porta PRN da impressora !"};
     }
 
     void ImprimirArquivoFalha()
@@ -261,6 +272,36 @@ private slots:
         QCOMPARE(ImprimirArquivo(caminho, porta, mensagens), true);
         QCOMPARE(mensagens, QStringList{"anterior"} + esperadas.replaceInStrings("ARQUIVO", caminho));
     }
+
+    // Only "TSPRN" and "PRN" as written are the printer device; in other letter case they are
+    // files in the current folder.
+    void PortaDispositivoEmOutraCaixa()
+    {
+        QTemporaryDir pasta;
+        const QString anterior = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(pasta.path()));
+        GravarArquivo("etiqueta", "^XA\r\n^XZ\r\n");
+        QStringList mensagens;
+        EnviarTextoImpressora("^XA^FDdireto^FS^XZ", "tspRN");
+        const bool falhou = ImprimirArquivo("etiqueta", "Prn", mensagens);
+        QDir::setCurrent(anterior);
+        QVERIFY(!falhou);
+        QCOMPARE(LerArquivo(pasta.filePath("tspRN")), QByteArray("^XA^FDdireto^FS^XZ\r\n"));
+        QCOMPARE(LerArquivo(pasta.filePath("Prn")), QByteArray("^XA^XZ\r\n"));
+    }
+
+    void EnviarParaFilaSemImpressora()
+    {
+        QTemporaryDir pasta;
+        GravarArquivo(pasta.filePath("etiqueta"), "^XA^XZ\r\n");
+        QStringList mensagens;
+        QVERIFY(EnviarParaFilaImpressao(pasta.filePath("etiqueta"), QString(), mensagens) != 0);
+        QCOMPARE(mensagens.size(), 1);
+        QVERIFY(mensagens.first().startsWith("Impressora Padrão não localizada !\r"));
+    }
+
+private:
+    QTemporaryDir semCups;
 };
 
 QTEST_GUILESS_MAIN(TTesteSaidaImpressora)

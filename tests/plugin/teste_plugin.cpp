@@ -6,6 +6,7 @@
 #include "datamodule_library.h"
 #include "entradas.h"
 #include "erro.h"
+#include "f_mensagem_padrao.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "objetos_globais.h"
@@ -120,6 +121,24 @@ private slots:
         DBSync(nullptr, Conexao.toUtf8().constData(), nullptr);
         QTEST(EmpresaAtual(Conexao).toInt(), "empresaAtual");
         QTEST(DataModule_Library->siLangDispatcher_Main().ActiveLanguage(), "idiomaAtivo");
+    }
+
+    void DBSync_arquivoSomErroDaSessao_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("arquivo");
+        QTest::newRow("informado") << " /opt/estacao/som/erro.wav " << "/opt/estacao/som/erro.wav";
+        QTest::newRow("ausente") << QString() << QString();
+    }
+
+    void DBSync_arquivoSomErroDaSessao()
+    {
+        QFETCH(QString, valor);
+        DefinirArquivoSomErro("anterior.wav");
+        if (!valor.isNull())
+            GravarSessao("*BDE*ESTACAO SOM ERRO", valor, 1);
+        DBSync(nullptr, Conexao.toUtf8().constData(), nullptr);
+        QTEST(ArquivoSomErro(), "arquivo");
     }
 
     void DBSync_conexoesProprias_executamOsPassosDeConexao()

@@ -3,6 +3,8 @@
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "query.h"
+
+#include <QTcpServer>
 #include "trabalhadores_etiqueta.h"
 
 const QString TPlantaTeste::CodigoProduto = "12345";
@@ -160,4 +162,11 @@ QString StringCaixa(const QString& codigoProduto, qint64 preEtiqueta, int pecas,
 {
     return codigoProduto.rightJustified(9, '0') + QString::number(preEtiqueta).rightJustified(10, '0')
            + "R1" + "0" + QString::number(pecas).rightJustified(2, '0') + "%" + gramas + "g";
+}
+
+quint16 PortaLivre()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
 }

@@ -73,5 +73,8 @@ private:
     QString FUsuario;
 };
 
+// A loopback TCP port nobody listens on (yet).
+quint16 PortaLivre();
+
 // A box string of the plant: product code, pre-label, pieces and gross weight in grams.
 QString StringCaixa(const QString& codigoProduto, qint64 preEtiqueta, int pecas, const QString& gramas);

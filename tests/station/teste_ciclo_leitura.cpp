@@ -6,6 +6,8 @@
 #include "query.h"
 #include "thread_leitura.h"
 
+#include "../labels/simulador_teste.h"
+
 #include <QDir>
 #include <QMutex>
 #include <QTcpServer>
@@ -38,13 +40,6 @@ private:
     QStringList FStatus;
     int FAtualizacoes = 0;
 };
-
-quint16 PortaLivre()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 const QString Erro0004 = "400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
 
@@ -137,6 +132,49 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(repetida.bytesAvailable(), 0);
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 2);
+    }
+
+    void Torfresma_etiquetaDaCaixaEEtiquetaDeErro()
+    {
+        QTemporaryDir pasta;
+        TSimulador impressora(pasta.path());
+        FJanela->porta = impressora.Porta();
+        FPlanta->Atualizar("verto_ven.layout_exp",
+                           {{"sql", "SELECT le.numero_caixa AS \"NUMERO_CAIXA\" FROM verto_pcp.lote_entrada le "
+                                    "WHERE le.numero_caixa = :NUMERO_CAIXA"},
+                            {"layout_etiqueta", "^XA^FDCAIXA <<NUMERO_CAIXA>>^FS^XZ"}},
+                           "id_layout_exp = 70");
+        FPlanta->Inserir("verto_ven.layout_exp",
+                         {{"id_layout_exp", 71}, {"descricao", "ERRO"}, {"ativo", 1}, {"novo_layout", 1},
+                          {"sql", "SELECT CAST(id_producao_automatica AS varchar(20)) AS \"ID\", mensagem_erro AS \"ERRO\" "
+                                  "FROM verto_pcp.producao_automatica WHERE CAST(id_producao_automatica AS varchar(20)) = :NUMERO_CAIXA"},
+                          {"layout_etiqueta", "^XA^FDERRO <<ID>> <<ERRO>>^FS^XZ"}});
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"id_layout_pre_etq_erro", 71}, {"imprime_etiqueta_erro", 1}},
+                           "id_linha_producao = 1");
+        IniciarThread();
+        const QStringList respostas = EnviarTorfresma({StringCaixa("12345", 1001, 2, "20500"),
+                                                      StringCaixa("12345", 9999, 2, "20500")});
+        QCOMPARE(respostas, QStringList({"200: Transação OK", Erro0004}));
+        QTRY_COMPARE(QDir(pasta.path()).entryList(QDir::Files).size(), 2);
+        const QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files, QDir::Name);
+        const QString caixa = FPlanta->Consultar("SELECT numero_caixa FROM verto_pcp.lote_entrada").value("numero_caixa").toString();
+        QCOMPARE(QString::fromUtf8(LerArquivo(pasta.filePath(arquivos[0]))), "^XA^FDCAIXA " + caixa + "^FS^XZ\r\n");
+        const QString idErro = FPlanta->Consultar("SELECT id_producao_automatica FROM verto_pcp.producao_automatica "
+                                                  "WHERE mensagem_erro LIKE 'ERROR_0004%'").value("id_producao_automatica").toString();
+        QCOMPARE(QString::fromUtf8(LerArquivo(pasta.filePath(arquivos[1]))),
+                 "^XA^FDERRO " + idErro + " " + Erro0004.mid(5) + "^FS^XZ\r\n");
+        const QStringList log = FJanela->LinhasMonitoramento();
+        QVERIFY(log.indexOf("Inicio Impressao Erro") > log.indexOf("Producao Automatica Gerado"));
+        QVERIFY(log.contains("Fim Impressao Erro"));
+    }
+
+    void Torfresma_impressoraSemResposta_caixaGravadaERespondida()
+    {
+        FJanela->porta = QString("127.0.0.1:%1").arg(PortaLivre());
+        IniciarThread();
+        QCOMPARE(EnviarTorfresma({StringCaixa("12345", 1001, 2, "20500")}), QStringList({"200: Transação OK"}));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
     }
 
     void Torfresma_mensagensTruncadas_data()

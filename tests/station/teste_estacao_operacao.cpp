@@ -15,13 +15,6 @@ namespace {
 
 const QString Pronto = "ERP Disponível - Aguardando Retorno...";
 
-quint16 PortaLivre()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 } // namespace
 
 class TTesteEstacaoOperacao : public QObject {

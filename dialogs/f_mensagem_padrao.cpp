@@ -1,0 +1,135 @@
+#include "f_mensagem_padrao.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#ifdef ESTACAO_SOM_MULTIMIDIA
+#include <QSoundEffect>
+#include <QUrl>
+#endif
+
+namespace {
+
+constexpr int LarguraJanela = 710;
+constexpr int AlturaJanela = 295;
+
+QMutex travaSomErro;
+QString arquivoSomErro;
+
+QPushButton* CriarBotao(const QString& texto, const QString& nome, QWidget* dono)
+{
+    auto* botao = new QPushButton(texto, dono);
+    botao->setObjectName(nome);
+    return botao;
+}
+
+QLabel* CriarRotuloMensagem(QWidget* dono)
+{
+    auto* rotulo = new QLabel(dono);
+    rotulo->setObjectName("lblMsg");
+    rotulo->setTextFormat(Qt::PlainText);
+    rotulo->setAlignment(Qt::AlignCenter);
+    rotulo->setWordWrap(true);
+    rotulo->setFont(QFont("Verdana", 12, QFont::Bold));
+    QPalette cores = rotulo->palette();
+    cores.setColor(QPalette::WindowText, Qt::red);
+    rotulo->setPalette(cores);
+    return rotulo;
+}
+
+} // namespace
+
+TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowStaysOnTopHint),
+      lblMsg(CriarRotuloMensagem(this)),
+      btnOk(CriarBotao("Ok", "btnOk", this)),
+      btnSim(CriarBotao("&Sim", "btnSim", this)),
+      btnNao(CriarBotao("&Não", "btnNao", this))
+{
+    setObjectName("F_MensagemPadrao");
+    setWindowTitle("Mensagem");
+    setFixedSize(LarguraJanela, AlturaJanela);
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnSim, &QPushButton::clicked, this, [this] { done(QMessageBox::Yes); });
+    connect(btnNao, &QPushButton::clicked, this, [this] { done(QMessageBox::No); });
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    for (QPushButton* botao : {btnOk, btnSim, btnNao})
+        botoes->addWidget(botao);
+    botoes->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMsg, 1);
+    layout->addLayout(botoes);
+}
+
+void TF_MensagemPadrao::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    CentralizarNaTela();
+    if (DisparaSomErro)
+        TocarSomErro();
+}
+
+// The window with its frame, known once it is shown, in the middle of the screen.
+void TF_MensagemPadrao::CentralizarNaTela()
+{
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(pos() + tela->availableGeometry().center() - frameGeometry().center());
+}
+
+// The sound file when there is one and it plays; the system beep otherwise.
+void TF_MensagemPadrao::TocarSomErro()
+{
+    const QString arquivo = ArquivoSomErro();
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) {
+        QApplication::beep();
+        return;
+    }
+#ifdef ESTACAO_SOM_MULTIMIDIA
+    auto* player = new QSoundEffect(this);
+    player->setObjectName("PlayerErro");
+    connect(player, &QSoundEffect::statusChanged, this, [player] {
+        if (player->status() == QSoundEffect::Error)
+            QApplication::beep();
+    });
+    player->setSource(QUrl::fromLocalFile(arquivo));
+    player->play();
+#else
+    QApplication::beep();
+#endif
+}
+
+void MostrarMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom)
+{
+    TF_MensagemPadrao janela;
+    QFont fonte = janela.lblMsg->font();
+    fonte.setPointSize(TamanhoFonte);
+    janela.lblMsg->setFont(fonte);
+    janela.lblMsg->setText(Mensagem.trimmed());
+    janela.DisparaSomErro = DisparaSom;
+    janela.btnSim->hide();
+    janela.btnNao->hide();
+    janela.btnOk->show();
+    janela.exec();
+}
+
+void DefinirArquivoSomErro(const QString& arquivo)
+{
+    const QMutexLocker trava(&travaSomErro);
+    arquivoSomErro = arquivo;
+}
+
+QString ArquivoSomErro()
+{
+    const QMutexLocker trava(&travaSomErro);
+    return arquivoSomErro;
+}

@@ -1,0 +1,335 @@
+// Label jobs on a real database and the printer simulator: template filling, layouts and their
+// failures, copies and box numbers, the print lock, a stop before the first copy, a printer that
+// does not answer, and the operator's messages.
+#include "gera_etiqueta_testeira.h"
+#include "interface_operador.h"
+#include "parametros_etiqueta.h"
+#include "planta_teste.h"
+#include "simulador_teste.h"
+#include "consultas_servidor.h"
+#include "erro.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// What the operator would have seen.
+class TOperadorCaptura : public TInterfaceOperador {
+public:
+    void Advertir(const QString& texto) override { Guardar(texto); }
+    void Registrar(const QString&) override {}
+    void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom) override
+    {
+        Guardar(QString("%1|%2|%3").arg(mensagem.trimmed()).arg(tamanhoFonte).arg(disparaSom));
+    }
+    QStringList Mensagens() const { QMutexLocker l(&FTrava); return FMensagens; }
+
+private:
+    void Guardar(const QString& texto) { QMutexLocker l(&FTrava); FMensagens.append(texto); }
+    mutable QMutex FTrava;
+    QStringList FMensagens;
+};
+
+constexpr int LayoutTeste = 80;
+const QString Modelo203 = "^XA^FD<<NUMERO_CAIXA>>|<<PRODUTO>>^FS^XZ";
+
+} // namespace
+
+class TTesteTarefaEtiqueta : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TPlantaTeste> FPlanta;
+    std::unique_ptr<TSimulador> FSimulador;
+    std::unique_ptr<QTemporaryDir> FPasta;
+    TOperadorCaptura* FOperador = nullptr;
+
+    void GravarLayout(const QString& sql, const QString& modelo203, const QString& modelo300 = {})
+    {
+        FPlanta->Apagar("verto_ven.layout_exp", "id_layout_exp = 80");
+        FPlanta->Inserir("verto_ven.layout_exp",
+                         {{"id_layout_exp", LayoutTeste}, {"descricao", "TESTE"}, {"ativo", 1}, {"novo_layout", 1},
+                          {"sql", sql}, {"layout_etiqueta", modelo203}, {"layout_etiqueta_300dpi", modelo300}});
+    }
+
+    TEtiqueta Etiqueta(int copias, const QString& numero) const
+    {
+        TEtiqueta etq;
+        etq.imprimeTesteira = true;
+        etq.qtdEtiquetas = copias;
+        etq.numeroCaixa = numero;
+        etq.idLinhaProducao = TPlantaTeste::Linha;
+        etq.idLayoutImpressao = LayoutTeste;
+        etq.portaImpressora = FSimulador->Porta();
+        etq.codigoProduto = "12345";
+        return etq;
+    }
+
+    // The labels the simulator saved, oldest first.
+    QStringList Etiquetas() const
+    {
+        QStringList textos;
+        QDir pasta(FPasta->path());
+        const auto arquivos = pasta.entryList(QDir::Files, QDir::Name);
+        for (const QString& a : arquivos)
+            textos.append(QString::fromUtf8(LerArquivo(pasta.filePath(a))).trimmed());
+        return textos;
+    }
+
+    static void Aguardar(const std::shared_ptr<TGeraEtiquetaTesteira>& job)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
+    }
+
+    std::shared_ptr<TGeraEtiquetaTesteira> Imprimir(const TEtiqueta& etq)
+    {
+        auto job = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+        Aguardar(job);
+        return job;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FPasta = std::make_unique<QTemporaryDir>();
+        FSimulador = std::make_unique<TSimulador>(FPasta->path());
+    }
+
+    void cleanupTestCase() { FSimulador.reset(); }
+
+    void init()
+    {
+        FPlanta = std::make_unique<TPlantaTeste>();
+        for (const QString& a : QDir(FPasta->path()).entryList(QDir::Files))
+            QFile::remove(FPasta->filePath(a));
+        auto operador = std::make_unique<TOperadorCaptura>();
+        FOperador = operador.get();
+        DefinirInterfaceOperador(std::move(operador));
+        GravarLayout("SELECT CAST(:NUMERO_CAIXA AS varchar(30)) AS \"NUMERO_CAIXA\", "
+                     "CAST(:codigo_produto AS varchar(30)) AS \"PRODUTO\"",
+                     Modelo203);
+    }
+
+    void cleanup()
+    {
+        FPlanta.reset();
+        DefinirInterfaceOperador(nullptr);
+    }
+
+    void PreencherModelo_colunaPorColuna_data()
+    {
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<QStringList>("colunas");
+        QTest::addColumn<QStringList>("valores");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("caixa diferente sozinha não é preenchida")
+            << "<<numero>>" << QStringList{"NUMERO"} << QStringList{"7"} << "<<numero>>";
+        QTest::newRow("com a exata, todas as caixas")
+            << "<<NUMERO>> <<numero>> <<Numero>>" << QStringList{"NUMERO"} << QStringList{"7"} << "7 7 7";
+        QTest::newRow("valor com marcador de coluna seguinte")
+            << "<<A>>" << QStringList{"A", "B"} << QStringList{"x<<B>>", "y"} << "xy";
+        QTest::newRow("valor com marcador de coluna anterior")
+            << "<<B>>" << QStringList{"A", "B"} << QStringList{"x", "<<A>>"} << "<<A>>";
+        QTest::newRow("unicode") << "^FD<<UNICODE NOME>>^FS" << QStringList{"NOME"}
+                                 << QStringList{"4300e700e3006f00"} << QString::fromUtf8("^FDCção^FS");
+        QTest::newRow("unicode em minúsculas depois da exata")
+            << "<<UNICODE NOME>><<unicode nome>>" << QStringList{"NOME"} << QStringList{"41004200"} << "ABAB";
+    }
+
+    void PreencherModelo_colunaPorColuna()
+    {
+        QFETCH(QString, modelo);
+        QFETCH(QStringList, colunas);
+        QFETCH(QStringList, valores);
+        QFETCH(QString, esperado);
+        QCOMPARE(PreencherModelo(modelo, colunas, valores), esperado);
+    }
+
+    void ModeloZPL_linhasEResolucao()
+    {
+        TParametrosEtiquetaList lista(TPlantaTeste::Conexao);
+        lista.Add({"NUMERO_CAIXA", "9", TTipoCampo::Texto});
+        lista.Add({"codigo_produto", "12345", TTipoCampo::Texto});
+        GravarLayout("SELECT CAST(p.id_pre_etiqueta AS varchar(10)) AS \"NUMERO_CAIXA\", "
+                     "CAST(:codigo_produto AS varchar(10)) AS \"PRODUTO\" FROM verto_pcp.pre_etiqueta p "
+                     "WHERE p.id_pre_etiqueta BETWEEN 1001 AND 1003 ORDER BY 1",
+                     Modelo203);
+        QVERIFY(lista.ImprimirEtiquetaZPL(FSimulador->Porta(), {}, "1", LayoutTeste));
+        QTRY_COMPARE(Etiquetas().size(), 3);
+        QCOMPARE(Etiquetas(), QStringList({"^XA^FD1001|12345^FS^XZ", "^XA^FD1002|12345^FS^XZ",
+                                           "^XA^FD1003|12345^FS^XZ"}));
+
+        QVERIFY(lista.ImprimirEtiquetaZPL(FSimulador->Porta(), "SELECT 1 AS UM FROM verto_pcp.pre_etiqueta WHERE 1 = 0",
+                                          "1", LayoutTeste));
+        QTest::qWait(300);
+        QCOMPARE(Etiquetas().size(), 3);
+        QVERIFY(!FPlanta->Consultar("SELECT data_ultima_utilizacao FROM verto_ven.layout_exp WHERE id_layout_exp = 80")
+                     .value("data_ultima_utilizacao").isNull());
+    }
+
+    void ModeloZPL_falhas_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("resolucao");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("parâmetro não previsto")
+            << "SELECT :OUTRO AS \"NUMERO_CAIXA\"" << "1"
+            << "Parâmetro (OUTRO) informado no SQL do Layout de Etiqueta (80) não previsto na Rotina de Impressão";
+        QTest::newRow("300 dpi vazio com 203 preenchido")
+            << "SELECT 1 AS UM" << "2" << "O campo Código ZPL 300 dpi do Layout Etiqueta (80) está vazio. Por favor verifique.";
+        QTest::newRow("comando vazio") << "  " << "1" << "O campo Comando SQL do Layout Etiqueta (80) está vazio. Por favor verifique.";
+    }
+
+    void ModeloZPL_falhas()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, resolucao);
+        QFETCH(QString, mensagem);
+        GravarLayout(sql, Modelo203);
+        TParametrosEtiquetaList lista(TPlantaTeste::Conexao);
+        lista.Add({"NUMERO_CAIXA", "9", TTipoCampo::Texto});
+        try {
+            lista.ImprimirEtiquetaZPL(FSimulador->Porta(), {}, resolucao, LayoutTeste);
+            QFAIL("devia falhar");
+        } catch (const EErro& e) {
+            QCOMPARE(e.Mensagem(), mensagem);
+        }
+        try {
+            lista.ImprimirEtiquetaZPL(FSimulador->Porta(), {}, "1", 12.5);
+            QFAIL("devia falhar");
+        } catch (const EErro& e) {
+            QCOMPARE(e.Mensagem(), QString("Layout Etiqueta (12.5) não localizado. Por favor verifique."));
+        }
+        QTest::qWait(200);
+        QVERIFY(Etiquetas().isEmpty());
+    }
+
+    void ModeloZPL_resolucaoDaEstacao()
+    {
+        FPlanta->Inserir("verto_pcp.parametro_balanca", {{"id_parametro_balanca", 5}, {"codigo_empresa", EmpresaAtual(TPlantaTeste::Conexao)},
+                                                        {"estacao", NomeTerminal()}, {"resolucao_impressora_zebra", "2"}});
+        GravarLayout("SELECT CAST(:NUMERO_CAIXA AS varchar(30)) AS \"NUMERO_CAIXA\"", Modelo203, "^XA300 <<NUMERO_CAIXA>>^XZ");
+        TParametrosEtiquetaList lista(TPlantaTeste::Conexao);
+        lista.Add({"NUMERO_CAIXA", "42", TTipoCampo::Texto});
+        QVERIFY(lista.ImprimirEtiquetaZPL(FSimulador->Porta(), {}, {}, LayoutTeste));
+        QTRY_COMPARE(Etiquetas(), QStringList({"^XA300 42^XZ"}));
+    }
+
+    void Copias_numeroDaCaixa_data()
+    {
+        QTest::addColumn<int>("copias");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<int>("iguais");
+        QTest::newRow("três copias de 123") << 3 << "123" << 1;
+        QTest::newRow("isento em qualquer caixa") << 3 << "Isento" << 3;
+        QTest::newRow("sem número") << 1 << "" << 0;
+        QTest::newRow("zero copias é uma") << 0 << "55" << 1;
+    }
+
+    void Copias_numeroDaCaixa()
+    {
+        QFETCH(int, copias);
+        QFETCH(QString, numero);
+        QFETCH(int, iguais);
+        const auto job = Imprimir(Etiqueta(copias, numero));
+        const int impressas = qMax(copias, 1);
+        QTRY_COMPARE(Etiquetas().size(), impressas);
+        QStringList numeros;
+        for (const QString& e : Etiquetas())
+            numeros.append(e.section("^FD", 1).section('|', 0, 0));
+        QCOMPARE(numeros.count(numero), iguais);
+        QCOMPARE(QSet<QString>(numeros.begin(), numeros.end()).size(), iguais > 1 ? 1 : impressas);
+        for (const QString& n : numeros)
+            QVERIFY(n == numero || QRegularExpression("^\\d{8}$").match(n).hasMatch());
+        QCOMPARE(job->etiqueta().iteracaoEtiquetas, impressas);
+        QVERIFY(job->etiquetaImpressa());
+        QVERIFY(FOperador->Mensagens().isEmpty());
+    }
+
+    void TravaDeImpressao_esperaASpoolNao()
+    {
+        QMutexLocker trava(&SecaoImpressao());
+        auto porta = TGeraEtiquetaTesteira::CriarEtq(Etiqueta(2, "1"), false);
+        TEtiqueta spool = Etiqueta(1, "ISENTO");
+        spool.usaSpoolImpressora = true;
+        Aguardar(TGeraEtiquetaTesteira::CriarEtq(spool, false));
+        QTRY_COMPARE(Etiquetas().size(), 1);
+        QTest::qWait(300);
+        QVERIFY(!porta->processoTerminado());
+        QCOMPARE(Etiquetas().size(), 1);
+        trava.unlock();
+        Aguardar(porta);
+        QTRY_COMPARE(Etiquetas().size(), 3);
+    }
+
+    void DuasTarefas_naoSeIntercalam()
+    {
+        TEtiqueta a = Etiqueta(5, "ISENTO");
+        a.sqlFixaImpressao = "SELECT 'A' AS \"NUMERO_CAIXA\"";
+        TEtiqueta b = a;
+        b.sqlFixaImpressao = "SELECT 'B' AS \"NUMERO_CAIXA\"";
+        SecaoImpressao().lock();
+        auto ja = TGeraEtiquetaTesteira::CriarEtq(a, false);
+        auto jb = TGeraEtiquetaTesteira::CriarEtq(b, false);
+        QTest::qWait(100);
+        SecaoImpressao().unlock();
+        Aguardar(ja);
+        Aguardar(jb);
+        QTRY_COMPARE(Etiquetas().size(), 10);
+        QString ordem;
+        for (const QString& e : Etiquetas())
+            ordem += e.section("^FD", 1).left(1);
+        QVERIFY2(ordem == "AAAAABBBBB" || ordem == "BBBBBAAAAA", qPrintable(ordem));
+    }
+
+    void Parada_antesDaPrimeiraCopia()
+    {
+        SecaoImpressao().lock();
+        auto job = TGeraEtiquetaTesteira::CriarEtq(Etiqueta(3, "1"), false);
+        job->SolicitarParada();
+        SecaoImpressao().unlock();
+        Aguardar(job);
+        QCOMPARE(job->etiqueta().iteracaoEtiquetas, 0);
+        QVERIFY(SecaoImpressao().tryLock());
+        SecaoImpressao().unlock();
+        QTest::qWait(200);
+        QVERIFY(Etiquetas().isEmpty());
+    }
+
+    void Falhas_mensagensAoOperador()
+    {
+        TEtiqueta semLayout = Etiqueta(2, "1");
+        semLayout.idLayoutImpressao = 999;
+        const auto job = Imprimir(semLayout);
+        QCOMPARE(job->etiqueta().iteracaoEtiquetas, 1);
+        QTRY_COMPARE(FOperador->Mensagens(), QStringList({"Verifique a existência do Layout Informado(999)!|20|1"}));
+
+        TEtiqueta semImpressora = Etiqueta(2, "1");
+        const QString porta = QString("127.0.0.1:%1").arg(PortaLivre());
+        semImpressora.portaImpressora = porta;
+        semImpressora.idLayoutImpressaoSecundaria = 999;
+        const auto falhou = Imprimir(semImpressora);
+        QVERIFY(!falhou->etiquetaImpressa());
+        QCOMPARE(falhou->etiqueta().iteracaoEtiquetas, 2);
+        const QString esperada = "Problemas ao abrir conexão com a porta " + porta + " da impressora !|20|1";
+        QTRY_COMPARE(FOperador->Mensagens().mid(1), QStringList({esperada, esperada}));
+    }
+
+    void Secundario_fracaoNaoConta()
+    {
+        TEtiqueta etq = Etiqueta(1, "7");
+        etq.idLayoutImpressaoSecundaria = 0.9;
+        Imprimir(etq);
+        QTRY_COMPARE(Etiquetas(), QStringList({"^XA^FD7|12345^FS^XZ"}));
+        etq.idLayoutImpressaoSecundaria = LayoutTeste;
+        Imprimir(etq);
+        QTRY_COMPARE(Etiquetas().size(), 3);
+    }
+};
+
+QTEST_MAIN(TTesteTarefaEtiqueta)
+#include "teste_tarefa_etiqueta.moc"
