@@ -45,7 +45,7 @@ private slots:
         ServidorPg("interromper", FPastaServidor.path());
         QTest::qWait(1500);
         ServidorPg("retomar", FPastaServidor.path());
-        QVERIFY(simulador->AguardarFim(90000));
+        QVERIFY(simulador->AguardarFim(60000));
 
         const TRespostas respostas = LerRespostas(simulador->Saida());
         QCOMPARE(respostas.size(), Caixas);
