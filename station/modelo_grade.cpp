@@ -93,7 +93,8 @@ void TModeloGrade::AcrescentarNoTopo(TQuery& consulta)
     for (consulta.First(); !consulta.Eof(); consulta.Next())
         novas.append(LerLinha(consulta));
     beginInsertRows({}, 0, static_cast<int>(novas.size()) - 1);
-    FLinhas = novas + FLinhas;
+    for (auto linha = novas.rbegin(); linha != novas.rend(); ++linha)
+        FLinhas.prepend(std::move(*linha));
     endInsertRows();
 }
 
