@@ -36,8 +36,6 @@ public:
     const TEtiqueta& etiqueta() const { return FEtiqueta; }
     const QString& dataBaseNameThread() const { return FdataBaseNameThread; }
     bool etiquetaImpressa() const { return FetiquetaImpressa; }
-    // Whether anything reached a printer port (a job that sent nothing can be run again).
-    bool Enviou() const { return FEnviou; }
 
     // The job body, run by a label thread whose statements use CONEXAO. When a database error
     // ends it before anything was sent and REPETIVEL is set, the job is left unfinished with its

@@ -122,7 +122,7 @@ void TGeraEtiquetaTesteira::MontarParametros(TParametrosEtiquetaList& lista, con
         {"CODIGO_BARRA", TTipoCampo::Texto, [&] { return QVariant(e.codigoBarrasEtiquetaInterna); }},
     };
     QStringList usados;
-    for (const QString& nome : TQuery(FConexao, sql).Params())
+    for (const QString& nome : TConexao::ConsultaPreparada(FConexao, sql).Params())
         usados.append(nome.toUpper());
     const auto oferecer = [&](const std::vector<TParametroOferecido>& tabela) {
         for (const TParametroOferecido& p : tabela)

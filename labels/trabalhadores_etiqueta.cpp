@@ -76,8 +76,10 @@ private:
 
     void Reconectar()
     {
-        TConexao::Fechar(FConexao);
-        Conectar();
+        if (!TConexao::Aberta(FConexao))
+            Conectar();
+        else if (!TConexao::Restabelecer(FConexao))
+            qWarning("Conexão das etiquetas não reaberta.");
     }
 
     QString FOrigem;

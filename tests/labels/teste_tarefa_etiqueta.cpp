@@ -246,6 +246,7 @@ private slots:
         for (const QString& n : numeros)
             QVERIFY(n == numero || QRegularExpression("^\\d{8}$").match(n).hasMatch());
         QCOMPARE(job->etiqueta().iteracaoEtiquetas, impressas);
+        QCOMPARE(job->dataBaseNameThread(), QString("data_base"));
         QVERIFY(job->etiquetaImpressa());
         QVERIFY(FOperador->Mensagens().isEmpty());
     }
