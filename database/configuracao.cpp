@@ -45,6 +45,19 @@ int LerInteiro(const QSettings& ini, const QString& chave, int padrao)
     return valor;
 }
 
+bool LerOpcao(const QSettings& ini, const QString& chave, bool padrao)
+{
+    const QString texto = ini.value(chave).toString().trimmed().toLower();
+    if (texto.isEmpty())
+        return padrao;
+    if (texto == "1" || texto == "sim" || texto == "true")
+        return true;
+    if (texto == "0" || texto == "nao" || texto == "não" || texto == "false")
+        return false;
+    throw EErroConfiguracao(
+        QString("Valor inválido para %1 no arquivo de configuração: \"%2\" (use 1 ou 0)").arg(chave, texto));
+}
+
 } // namespace
 
 TConfiguracao TConfiguracao::Ler(const QString& arquivo)
@@ -87,6 +100,11 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
     c.somErro = CaminhoRelativo(info, ini.value("estacao/som_erro").toString().trimmed());
     if (c.somErro.isEmpty())
         c.somErro = QDir(QCoreApplication::applicationDirPath()).filePath("erro.wav");
+    c.reiniciar = LerOpcao(ini, "estacao/reiniciar", true);
+    c.esperaBloqueio = LerInteiro(ini, "banco/espera_bloqueio", 10);
+    if (c.esperaBloqueio < 1 || c.esperaBloqueio > 3600)
+        throw EErroConfiguracao(QString("Valor inválido para banco/espera_bloqueio: %1 (de 1 a 3600 segundos)")
+                                    .arg(c.esperaBloqueio));
 
     if (c.driver == TDriverBanco::SQLite && c.caminho.isEmpty())
         throw EErroConfiguracao("Informe a pasta do banco SQLite ([banco] caminho).");

@@ -1,11 +1,13 @@
 // The station's configuration file (INI): where the database is and who the session is.
 //
 // [banco]  driver (sqlite | postgresql), caminho (SQLite folder), host, porta, nome, usuario,
-//          arquivo_senha (file holding the database password)
+//          arquivo_senha (file holding the database password), espera_bloqueio (seconds a
+//          statement waits for a lock before it fails; default 10)
 // [sessao] empresa, idioma, usuario (session user on SQLite), arquivo_senha_papel (file holding
 //          the password of the database role VERTO_USER)
 // [estacao] som_erro (sound file of the operator's error messages; default erro.wav beside the
-//          program)
+//          program), reiniciar (1: a station stopped by an unexpected error starts again by
+//          itself; default 1)
 // The environment variables ESTACAO_SENHA_BANCO and ESTACAO_SENHA_PAPEL, when set, take the place
 // of the two files. Relative paths are taken from the configuration file's folder.
 #pragma once
@@ -27,6 +29,8 @@ struct TConfiguracao {
     QString usuarioSessao;    // SQLite: the user the database reports as connected (capitals)
     QString senhaPapel;       // role password; empty when not configured
     QString somErro;          // sound file of the error messages
+    int esperaBloqueio = 10;  // seconds a statement waits for a lock
+    bool reiniciar = true;    // restart the station after an unexpected error
 
     // Reads FILE; raises EErroConfiguracao with the reason when it cannot be used.
     static TConfiguracao Ler(const QString& arquivo);

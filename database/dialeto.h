@@ -4,7 +4,8 @@
 // Hooks:
 //  - NomeDriverQt: the Qt SQL driver.
 //  - PrepararConexao: what every new connection needs before its first statement (SQLite: attach
-//    the schema files, journal mode and busy timeout, register the stored routines).
+//    the schema files, journal mode, register the stored routines; PostgreSQL: the lock wait).
+//    A statement waits for a lock at most the configured espera_bloqueio, on both servers.
 //  - Marcador: the markers a statement text may hold, each written between braces:
 //      {agora}    the server's current date and time (seconds)
 //      {hoje}     the server's current day, at 00:00:00

@@ -16,11 +16,13 @@ void TDialetoPostgreSQL::DefinirParametrosConexao(QSqlDatabase& banco,
     banco.setConnectOptions("connect_timeout=5;application_name=estacao");
 }
 
-void TDialetoPostgreSQL::PrepararConexao(QSqlDatabase& banco, const TConfiguracao&, bool) const
+void TDialetoPostgreSQL::PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c, bool) const
 {
+    QSqlQuery q(banco);
+    if (!q.exec(QString("SET lock_timeout = '%1s'").arg(c.esperaBloqueio)))
+        throw EErroBanco(TextoErroBanco(q.lastError()));
     // A new connection may reuse the process id of an ended one: its IN-list and session rows
     // start empty.
-    QSqlQuery q(banco);
     for (const char* tabela : {"verto.clausula_in_dados", "verto.verto_session_dados"}) {
         if (!q.exec(QString("SELECT to_regclass('%1') IS NOT NULL").arg(tabela)))
             throw EErroBanco(TextoErroBanco(q.lastError()));

@@ -28,13 +28,24 @@ void Executar(QSqlQuery& q, const QString& sql)
         throw EErroBanco(TextoErroBanco(q.lastError()));
 }
 
-// IN-list rows of connections that ended in the middle of a box, a day later.
-void LimparListasAbandonadas(QSqlQuery& q)
+// IN-list and session rows of connections that ended without removing them, a day later.
+void LimparLinhasAbandonadas(QSqlQuery& q)
 {
-    Executar(q, "SELECT COUNT(*) FROM verto.sqlite_master WHERE name = 'clausula_in_dados'");
+    for (const char* tabela : {"clausula_in_dados", "verto_session_dados"}) {
+        Executar(q, QString("SELECT COUNT(*) FROM verto.sqlite_master WHERE name = '%1'").arg(tabela));
+        if (q.next() && q.value(0).toInt() > 0)
+            Executar(q, QString("DELETE FROM verto.%1 "
+                                "WHERE data_criacao < datetime('now', 'localtime', '-1 day')").arg(tabela));
+    }
+}
+
+// Databases made before session rows were kept per connection hold them in a table of the view's
+// name; its rows only live while a station starts, so it is dropped for the view.
+void SubstituirTabelaSessao(QSqlQuery& q)
+{
+    Executar(q, "SELECT COUNT(*) FROM verto.sqlite_master WHERE name = 'verto_session' AND type = 'table'");
     if (q.next() && q.value(0).toInt() > 0)
-        Executar(q, "DELETE FROM verto.clausula_in_dados "
-                    "WHERE data_criacao < datetime('now', 'localtime', '-1 day')");
+        Executar(q, "DROP TABLE verto.verto_session");
 }
 
 } // namespace
@@ -46,10 +57,11 @@ const QStringList& TDialetoSQLite::Esquemas()
     return esquemas;
 }
 
-void TDialetoSQLite::DefinirParametrosConexao(QSqlDatabase& banco, const TConfiguracao&) const
+void TDialetoSQLite::DefinirParametrosConexao(QSqlDatabase& banco, const TConfiguracao& c) const
 {
     banco.setDatabaseName(":memory:");
-    banco.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000");
+    banco.setConnectOptions(
+        QString("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(c.esperaBloqueio * 1000));
 }
 
 void TDialetoSQLite::PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c,
@@ -78,7 +90,9 @@ void TDialetoSQLite::PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c
         Executar(q, "PRAGMA " + esquema + ".journal_mode = WAL");
     }
     RegistrarRotinasSQLite(Manipulador(banco), c.usuarioSessao);
-    LimparListasAbandonadas(q);
+    if (criar)
+        SubstituirTabelaSessao(q);
+    LimparLinhasAbandonadas(q);
 }
 
 QString TDialetoSQLite::Marcador(const QString& nome) const

@@ -61,9 +61,17 @@ void ExecutarDemo(const QString& conexao, const QStringList& comandos)
 bool TEsquema::Existe(const QString& conexao)
 {
     try {
-        TQuery q(conexao, "SELECT versao FROM verto.versao_esquema");
-        q.Open();
-        return !q.IsEmpty();
+        TQuery versao(conexao, "SELECT versao FROM verto.versao_esquema");
+        versao.Open();
+        if (versao.IsEmpty())
+            return false;
+        // One table of every other schema: on SQLite each schema is a file of its own.
+        for (const char* tabela : {"verto_pcp.linha_producao", "verto_ven.produto", "verto_fis.empresa",
+                                   "verto_mat.tipo_movimentacao", "verto_pec.destino_abate"}) {
+            TQuery q(conexao, QString("SELECT COUNT(*) AS n FROM %1 WHERE 1 = 0").arg(tabela));
+            q.Open();
+        }
+        return true;
     } catch (const EErroBanco&) {
         return false;
     }

@@ -5,7 +5,7 @@
 
 class TEsquema {
 public:
-    // True when the connection's database holds the station's schema.
+    // True when the connection's database holds the station's schema (every schema of it).
     static bool Existe(const QString& conexao);
     // Creates what is missing; a second run changes nothing.
     static void Criar(const QString& conexao);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -108,9 +109,10 @@ void TF_MensagemPadrao::TocarSomErro()
 #endif
 }
 
-void MostrarMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom)
+namespace {
+
+void Preparar(TF_MensagemPadrao& janela, const QString& Mensagem, int TamanhoFonte, bool DisparaSom)
 {
-    TF_MensagemPadrao janela;
     QFont fonte = janela.lblMsg->font();
     fonte.setPointSize(TamanhoFonte);
     janela.lblMsg->setFont(fonte);
@@ -119,7 +121,27 @@ void MostrarMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool Dispa
     janela.btnSim->hide();
     janela.btnNao->hide();
     janela.btnOk->show();
+}
+
+} // namespace
+
+void MostrarMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom)
+{
+    TF_MensagemPadrao janela;
+    Preparar(janela, Mensagem, TamanhoFonte, DisparaSom);
     janela.exec();
+}
+
+void ExibirMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom)
+{
+    static QPointer<TF_MensagemPadrao> exibida;
+    if (exibida)
+        exibida->close();
+    auto* janela = new TF_MensagemPadrao;
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    Preparar(*janela, Mensagem, TamanhoFonte, DisparaSom);
+    janela->show();
+    exibida = janela;
 }
 
 void DefinirArquivoSomErro(const QString& arquivo)

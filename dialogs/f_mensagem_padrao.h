@@ -1,4 +1,4 @@
-// The large modal message window of the label jobs: a red bold text with one OK button, and the
+// The large message window of the label jobs: a red bold text with one OK button, and the
 // error sound when the window shows. The sound file is a process-wide setting.
 #pragma once
 
@@ -32,6 +32,9 @@ private:
 // Shows MENSAGEM trimmed, in TAMANHOFONTE points, with only the OK button, and returns when the
 // operator has closed the window. Runs on the window's thread.
 void MostrarMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom);
+// The same window without waiting for the operator: a window it showed before and that is still
+// open is closed, so the newest message is the one on screen. Runs on the window's thread.
+void ExibirMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom);
 
 // The sound file of the error sound; empty (the default) sounds the system beep.
 void DefinirArquivoSomErro(const QString& arquivo);

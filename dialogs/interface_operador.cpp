@@ -4,17 +4,16 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMutex>
 #include <QTextStream>
+#include <optional>
 
 namespace {
 
 const QString CaptionAdvertencia = ".:: Advertência ::.";
 
-bool SemTela()
-{
-    return QGuiApplication::platformName() == "offscreen"
-           || QGuiApplication::platformName() == "minimal";
-}
+QMutex travaSemTela;
+std::optional<bool> semTelaDefinido;
 
 void EscreverSaida(const QString& texto)
 {
@@ -22,12 +21,18 @@ void EscreverSaida(const QString& texto)
     saida << texto << Qt::endl;
 }
 
+void EscreverErro(const QString& texto)
+{
+    QTextStream saida(stderr);
+    saida << "estacao: " << texto << Qt::endl;
+}
+
 class TOperadorPadrao : public TInterfaceOperador {
 public:
     void Advertir(const QString& texto) override
     {
-        if (SemTela()) {
-            EscreverSaida(CaptionAdvertencia + " " + texto);
+        if (OperadorSemTela()) {
+            EscreverErro(CaptionAdvertencia + " " + texto);
             return;
         }
         QMessageBox::warning(nullptr, CaptionAdvertencia, texto, QMessageBox::Ok);
@@ -35,20 +40,42 @@ public:
 
     void Registrar(const QString& texto) override
     {
-        if (SemTela())
+        if (OperadorSemTela())
             EscreverSaida(texto);
     }
 
     void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom) override
     {
-        if (SemTela())
+        if (OperadorSemTela())
             TInterfaceOperador::MostrarMensagem(mensagem, tamanhoFonte, disparaSom);
         else
-            MostrarMensagemPadrao(mensagem, tamanhoFonte, disparaSom);
+            ExibirMensagemPadrao(mensagem, tamanhoFonte, disparaSom);
     }
 };
 
 } // namespace
+
+bool OperadorSemTela()
+{
+    {
+        const QMutexLocker trava(&travaSemTela);
+        if (semTelaDefinido)
+            return *semTelaDefinido;
+    }
+    return QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
+}
+
+void DefinirOperadorSemTela(bool semTela)
+{
+    const QMutexLocker trava(&travaSemTela);
+    semTelaDefinido = semTela;
+}
+
+void TInterfaceOperador::RegistrarErro(const QString& texto)
+{
+    if (OperadorSemTela())
+        EscreverErro(texto);
+}
 
 void TInterfaceOperador::MostrarMensagem(const QString& mensagem, int, bool)
 {

@@ -1,6 +1,7 @@
 // How the station puts a warning or a message in front of the operator. The window shows
-// dialogs; a station without a display writes the text to standard output and goes on. Tests
-// install their own to see what the operator would have seen.
+// dialogs; a station without a display writes the text out and goes on (warnings and failures
+// to standard error, the rest to standard output). Tests install their own to see what the
+// operator would have seen.
 #pragma once
 
 #include <QString>
@@ -13,9 +14,13 @@ public:
     virtual void Advertir(const QString& texto) = 0;
     // A line of the station's monitoring or status output.
     virtual void Registrar(const QString& texto) = 0;
+    // A failure of the station (why it stopped or cannot receive, an answer not delivered): the
+    // window shows it in its status and log; without a display it also goes to standard error.
+    virtual void RegistrarErro(const QString& texto);
     // The large message window of the label jobs (one OK button), its text trimmed, in the
     // given font size, with the error sound when asked. Called on the window's thread; returns
-    // when the operator has closed it. Without a display the text is written out instead.
+    // at once: a message still on screen is replaced by the new one. Without a display the text
+    // is written out instead.
     virtual void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom);
 };
 
@@ -23,3 +28,8 @@ public:
 TInterfaceOperador& InterfaceOperador();
 // Replaces it (tests); an empty pointer restores the default.
 void DefinirInterfaceOperador(std::unique_ptr<TInterfaceOperador> interface);
+
+// Whether the process runs without a display: as the host decided, or, until it says, when Qt
+// runs on its offscreen platform.
+bool OperadorSemTela();
+void DefinirOperadorSemTela(bool semTela);

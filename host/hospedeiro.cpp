@@ -3,6 +3,7 @@
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
+#include "codigo_saida.h"
 #include "esquema.h"
 #include "query.h"
 #include "registro_comandos.h"
@@ -65,6 +66,7 @@ void GravarLinhasSessao(const TOpcoes& o, const TConfiguracao& c)
         {"LANGUAGE", QString::number(c.idioma)},
         {"USER NAME", UsuarioAtual(ConexaoHospedeiro)},
         {"ESTACAO SOM ERRO", c.somErro},
+        {"ESTACAO SEM TELA", o.semTela ? "1" : "0"},
     };
     if (o.linha > 0)
         linhas.append(TLinhaSessao{"ESTACAO LINHA", QString::number(o.linha)});
@@ -74,7 +76,7 @@ void GravarLinhasSessao(const TOpcoes& o, const TConfiguracao& c)
         linhas.append(TLinhaSessao{"ESTACAO INICIAR", "1"});
     if (o.monitorar)
         linhas.append(TLinhaSessao{"ESTACAO MONITORAR", "1"});
-    if (o.reiniciar)
+    if (o.reiniciar || c.reiniciar)
         linhas.append(TLinhaSessao{"ESTACAO REINICIAR", "1"});
     for (int i = 0; i < linhas.size(); ++i)
         GravarLinhaSessao(linhas[i].nome, linhas[i].valor, i + 1);
@@ -96,6 +98,9 @@ int ExecutarPlugin(QLibrary& biblioteca, const TOpcoes& o)
         exibir(nullptr, o.modal ? 1 : 0);
         if (!o.modal)
             QApplication::exec();
+        const QVariant codigo = qApp->property(PropriedadeCodigoSaida);
+        if (codigo.isValid())
+            saida = codigo.toInt();
     } catch (const EErro& e) {
         Reclamar(e.Mensagem());
         saida = SaidaFalha;

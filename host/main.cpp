@@ -48,7 +48,8 @@ int main(int argc, char** argv)
         QCoreApplication aplicacao(argc, argv);
         return ExecutarIniciarBanco(opcoes);
     }
-    if (opcoes.semTela || !HaTela())
+    opcoes.semTela = opcoes.semTela || !HaTela();
+    if (opcoes.semTela)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacao(argc, argv);
     InstalarParadaPorSinal(FecharJanelas);

@@ -220,11 +220,18 @@ QVariant TGeraEtiquetaTesteira::EmpresaLinha()
                       FEtiqueta.idLinhaProducao);
 }
 
+// The job does not wait for the operator's acknowledgement: the station's box waits for the job,
+// and the equipment for the box's answer.
 void TGeraEtiquetaTesteira::MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom)
 {
-    NaThreadPrincipal([mensagem, tamanhoFonte, disparaSom] {
+    const auto mostrar = [mensagem, tamanhoFonte, disparaSom] {
         InterfaceOperador().MostrarMensagem(mensagem, tamanhoFonte, disparaSom);
-    });
+    };
+    QCoreApplication* aplicacao = QCoreApplication::instance();
+    if (!aplicacao || QThread::currentThread() == aplicacao->thread())
+        mostrar();
+    else
+        QMetaObject::invokeMethod(aplicacao, mostrar, Qt::QueuedConnection);
 }
 
 void TGeraEtiquetaTesteira::NaThreadPrincipal(const std::function<void()>& acao)

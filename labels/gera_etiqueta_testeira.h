@@ -62,7 +62,7 @@ private:
     bool ImprimirLayoutModelo(double idLayout, const QString& sql);
     void MontarParametros(TParametrosEtiquetaList& lista, const QString& sql);
     QVariant EmpresaLinha();
-    // Shows the message to the operator on the window's thread and waits for the acknowledgement.
+    // Shows the message to the operator on the window's thread, without waiting for it.
     void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom);
     // Runs ACAO on the window's thread and waits for it (or for a stop request).
     void NaThreadPrincipal(const std::function<void()>& acao);

@@ -40,6 +40,18 @@ std::optional<TEnderecoTcp> LerEnderecoTcp(const QString& porta)
     return TEnderecoTcp{achado.captured(1), static_cast<quint16>(numero)};
 }
 
+// Why a port written as a TCP address ("host:port", "tcp://...") cannot be used: a port that is
+// not 1 to 65535 is refused, never taken for the name of a file. Empty for any other port.
+QString ErroEnderecoTcp(const QString& porta)
+{
+    static const QRegularExpression formato(R"(^(?:tcp://.*|[^:/\\\s]+:.+)$)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!formato.match(porta.trimmed()).hasMatch() || LerEnderecoTcp(porta))
+        return {};
+    return "Porta da impressora inválida: \"" + porta.trimmed()
+           + "\" (use host:porta, com a porta de 1 a 65535).";
+}
+
 QMutex travaImpressoraAtual;
 QString impressoraAtual;
 
@@ -268,6 +280,11 @@ void EscreverNaPorta(const QByteArray& dados, const QString& porta, QStringList&
         ImprimirRawGenerica(porta, QString::fromLocal8Bit(dados));
         return;
     }
+    const QString invalida = ErroEnderecoTcp(porta);
+    if (!invalida.isEmpty()) {
+        mensagens.append(invalida);
+        return;
+    }
     TPortaImpressora saida(porta, porta == "TSPRN" || porta == "PRN");
     if (!saida.Abrir()) {
         mensagens.append("Problemas ao abrir a porta " + porta + " da impressora !");
@@ -296,6 +313,9 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta)
         ImprimirRawGenerica("Generic", texto);
         return;
     }
+    const QString invalida = ErroEnderecoTcp(porta);
+    if (!invalida.isEmpty())
+        throw EErro(invalida);
     TPortaImpressora saida(porta, porta == "TSPRN");
     const bool enviado = saida.Abrir() && saida.Escrever(texto.toUtf8() + "\r\n");
     if (!saida.Fechar() || !enviado)

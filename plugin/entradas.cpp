@@ -74,6 +74,9 @@ void DBSync(void*, const char* conexao, void*)
     DataModule_Library->AdotarConexao(nome);
     TrabalhadoresEtiqueta::DefinirConexaoAdotada(nome);
     DefinirArquivoSomErro(DataModule_Library->Parametro("ESTACAO SOM ERRO").trimmed());
+    const QString semTela = DataModule_Library->Parametro("ESTACAO SEM TELA").trimmed();
+    if (!semTela.isEmpty())
+        DefinirOperadorSemTela(semTela == "1");
     TConexao::DefinirAoConectar(
         [](const QString& clone) { DataModule_Library->Database1AfterConnect(clone); });
 }

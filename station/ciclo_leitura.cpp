@@ -16,14 +16,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaObject>
+#include <QMutex>
 #include <QTextStream>
 #include <QThread>
+#include <cmath>
 
 using namespace ErrosCaixa;
 
 namespace {
 
-const QString StatusPronto = "ERP Disponível - Aguardando Retorno...";
 const QString RespostaOk = "200: Transação OK";
 
 // Lets the window's thread run for MILISSEGUNDOS (so that a connection can complete).
@@ -41,53 +42,80 @@ QString CompletaZeros(const QString& texto, int tamanho)
     return texto.rightJustified(tamanho, '0');
 }
 
-double LerNumeroObrigatorio(const QString& texto, const QString& descricao)
+// One reading thread of the process takes messages at a time.
+QMutex& TravaLeitura()
 {
-    double valor = 0;
-    if (!LerNumero(texto, valor))
-        throw EErro(descricao + " inválido na mensagem do equipamento: \"" + texto + "\"");
-    return valor;
+    static QMutex trava;
+    return trava;
 }
 
 } // namespace
 
-// Line reload, the "TODAS" rule and the automation link of the line's supplier.
+// Line reload, the "TODAS" rule and the automation link of the line's supplier. A line whose
+// link cannot be opened raises the reason.
 void TThreadLeitura::VerificarPerifericos()
 {
+    const TLinhaSelecionada selecionada = FJanela.LinhaSelecionada();
     TQuery linha(FConexaoOrigem, Comandos::LinhaProducao());
-    linha.ParamByName("id_linha_producao").AsFloat(FJanela.LinhaSelecionada().idLinhaProducao);
+    linha.ParamByName("id_linha_producao").AsFloat(selecionada.idLinhaProducao);
     linha.Open();
     TQuery parametros(FConexaoOrigem, Comandos::Parametros());
-    parametros.ParamByName("codigo_empresa").AsFloat(FJanela.LinhaSelecionada().codigoEmpresa);
+    parametros.ParamByName("codigo_empresa").AsFloat(selecionada.codigoEmpresa);
     parametros.Open();
     vHabilitado_UE = parametros.FieldByName("habilitado_ue").AsInteger() == 1;
-    const bool todas = FJanela.LinhaSelecionada().descricao == "TODAS";
-    if (todas && FJanela.LinhaAplipack())
+    const bool todas = selecionada.descricao == "TODAS";
+    const auto aplipack = FJanela.LinhaAplipack();
+    if (todas && aplipack)
         vEsteira = "Aplipack";
-    TEnderecoAutomatizacao endereco{linha.FieldByName("host_automatizacao").AsString(),
-                                    static_cast<int>(linha.FieldByName("port_automatizacao").AsInteger())};
-    if (todas && FJanela.LinhaAplipack())
-        endereco = *FJanela.LinhaAplipack();
+    if (vEsteira != "Aplipack" && vEsteira != "Torfresma")
+        throw EErroConfiguracao(
+            QString("A linha \"%1\" usa o equipamento \"%2\": esta estação recebe caixas somente de "
+                    "equipamentos Torfresma e Aplipack.")
+                .arg(selecionada.descricao, vEsteira.isEmpty() ? QString("leitor serial e balança") : vEsteira));
+    if (!todas && linha.IsEmpty())
+        throw EErroConfiguracao(QString("A linha \"%1\" não está ativa, não usa a esteira automatizada ou não "
+                                        "é permitida ao usuário.")
+                                    .arg(selecionada.descricao));
+    const TEnderecoAutomatizacao endereco = todas && aplipack ? *aplipack : EnderecoAutomatizacao(linha);
+    if (endereco.porta < 1 || endereco.porta > 65535)
+        throw EErroConfiguracao(QString("Porta da automação inválida na linha \"%1\": \"%2\" (port_automatizacao "
+                                        "deve ser de 1 a 65535).")
+                                    .arg(selecionada.descricao, QString::number(endereco.porta)));
     if (vEsteira == "Aplipack")
         AbrirClienteAutomatizacao(endereco);
-    else if (vEsteira == "Torfresma")
+    else
         AbrirServidorAutomatizacao(endereco);
+}
+
+TEnderecoAutomatizacao TThreadLeitura::EnderecoAutomatizacao(const TQuery& linha) const
+{
+    double porta = 0;
+    if (!LerNumero(linha.FieldByName("port_automatizacao").AsString(), porta) || porta != std::trunc(porta)
+        || porta < 1 || porta > 65535)
+        porta = 0;
+    return {linha.FieldByName("host_automatizacao").AsString(), static_cast<int>(porta)};
+}
+
+// The links tell the window why they cannot receive, and log what they refused or lost.
+TAvisosLink TThreadLeitura::AvisosLink()
+{
+    TJanelaEstacao* janela = &FJanela;
+    return {[janela](const QString& situacao) { janela->SituacaoLink(situacao); },
+            [janela](const QString& texto) { janela->RegistrarFalha(texto); }};
 }
 
 void TThreadLeitura::AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& endereco)
 {
     auto& cliente = FJanela.Links().cliente;
-    if (cliente && cliente->Ativo() && cliente->Host() == endereco.host
-        && cliente->Porta() == endereco.porta) {
-        ssClientAutomatizacao = cliente.get();
-        return;
-    }
-    cliente = std::make_unique<TClienteAutomatizacao>(FJanela.Slots().vRetornossClientAutomatizacao);
+    if (!cliente)
+        cliente = std::make_unique<TClienteAutomatizacao>(FJanela.Slots().vRetornossClientAutomatizacao, AvisosLink());
     ssClientAutomatizacao = cliente.get();
+    if (cliente->Ativo() && cliente->Host() == endereco.host && cliente->Porta() == endereco.porta)
+        return;
     QThread::msleep(250);
-    ssClientAutomatizacao->Abrir(endereco.host, static_cast<quint16>(endereco.porta));
+    cliente->Abrir(endereco.host, static_cast<quint16>(endereco.porta));
     ProcessarEventos(600);
-    if (!ssClientAutomatizacao->Ativo())
+    if (!cliente->Ativo())
         InterfaceOperador().Advertir("Porta de Comunicação parametrizada \"" + endereco.host + ":"
                                      + QString::number(endereco.porta)
                                      + "\" não existe ou está indisponível.");
@@ -96,24 +124,14 @@ void TThreadLeitura::AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& end
 void TThreadLeitura::AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& endereco)
 {
     auto& servidor = FJanela.Links().servidor;
-    if (servidor && servidor->Ativo() && servidor->Porta() == endereco.porta) {
-        ssServerAutomatizacao = servidor.get();
-        return;
-    }
-    servidor = std::make_unique<TServidorAutomatizacao>(FJanela.Slots().vRetornossServerAutomatizacao);
+    if (!servidor)
+        servidor = std::make_unique<TServidorAutomatizacao>(FJanela.Slots().vRetornossServerAutomatizacao, AvisosLink());
     ssServerAutomatizacao = servidor.get();
-    if (!ssServerAutomatizacao->Abrir(static_cast<quint16>(endereco.porta), endereco.host))
-        InterfaceOperador().Advertir("Não foi possível abrir a porta de comunicação \""
-                                     + ssServerAutomatizacao->Erro());
-}
-
-void TThreadLeitura::DesconectarThread()
-{
-    pesagemAtiva = false;
-    if (ssServerAutomatizacao)
-        QMetaObject::invokeMethod(ssServerAutomatizacao, &TServidorAutomatizacao::Fechar);
-    if (ssClientAutomatizacao)
-        QMetaObject::invokeMethod(ssClientAutomatizacao, &TClienteAutomatizacao::Fechar);
+    if (servidor->Aberto() && servidor->Porta() == endereco.porta
+        && servidor->HostPermitido() == endereco.host.trimmed())
+        return;
+    if (!servidor->Abrir(static_cast<quint16>(endereco.porta), endereco.host))
+        InterfaceOperador().Advertir("Não foi possível abrir a porta de comunicação \"" + servidor->ErroPorta());
 }
 
 void TThreadLeitura::SolicitarParada()
@@ -124,16 +142,19 @@ void TThreadLeitura::SolicitarParada()
 
 void TThreadLeitura::run()
 {
+    const QMutexLocker vez(&TravaLeitura());
     try {
         if (!FConexaoOrigem.isEmpty())
             TConexao::Clonar(FConexaoOrigem, FConexao);
         FJanela.LimparMonitoramento();
         Monitoragem("Inicio Processo - Execute ");
-        FJanela.DefinirStatus(StatusPronto);
+        MostrarPronto();
         Monitoragem("DSR: " + TagWrite + " = 1");
         ExecutarCiclo();
-    } catch (const std::exception&) {
-        TratarExcecao();
+    } catch (const EErro& e) {
+        TratarExcecao(e.Mensagem());
+    } catch (const std::exception& e) {
+        TratarExcecao(QString::fromUtf8(e.what()));
     }
     Limpar();
 }
@@ -155,7 +176,8 @@ void TThreadLeitura::ExecutarCiclo()
     }
 }
 
-// Acknowledges, registers and answers one box.
+// Acknowledges, registers and answers one box. A stored box whose label was not printed is
+// answered by the error path alone.
 void TThreadLeitura::ProcessarRetorno()
 {
     Monitoragem("Valor Retorno GetValue(PLC) valido: " + FRetorno);
@@ -167,58 +189,78 @@ void TThreadLeitura::ProcessarRetorno()
     Monitoragem("Alimento String Anterior: " + FStringAnterior);
     if (!RegistrarCaixa())
         return;
-    if (vEsteira == "Torfresma")
+    if (vERRO.isEmpty())
         ResponderEquipamento(RespostaOk);
-    FJanela.DefinirStatus(StatusPronto);
+    MostrarPronto();
     Monitoragem("DSR: " + TagWrite + " = 1");
     FJanela.ExecutaBotaoAtualizar();
     Monitoragem("Refresh Atualiza Tela");
 }
 
+// The refused box's audit row (unless its label step wrote it), its answer, then its error label,
+// so that a slow printer never delays the answer.
 void TThreadLeitura::ExecutarCaminhoErro()
 {
     Monitoragem("Processo de ERRO");
-    Monitoragem("Gerando Producao Automatica");
-    const double idAuditoria = GravarAuditoriaErro();
-    Monitoragem("Producao Automatica Gerado");
+    double idAuditoria = vIdAuditoriaErro;
+    if (idAuditoria == 0) {
+        Monitoragem("Gerando Producao Automatica");
+        idAuditoria = GravarAuditoriaErro();
+        Monitoragem("Producao Automatica Gerado");
+    }
+    ResponderEquipamento("400: " + vERRO);
     if (vImprimiEtiquetaErro == 1) {
         Monitoragem("Inicio Impressao Erro");
         ImpressaoErro(1, idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
         Monitoragem("Fim Impressao Erro");
     }
-    if (vEsteira == "Torfresma")
-        ResponderEquipamento("400: " + vERRO);
-    FJanela.DefinirStatus(StatusPronto);
+    MostrarPronto();
     Monitoragem("DSR: " + TagWrite + " = 1");
     FJanela.ExecutaBotaoAtualizar();
     Monitoragem("Refresh Atualiza Tela");
 }
 
-// An unexpected error ends the thread: the window learns it, one audit row records the box.
-void TThreadLeitura::TratarExcecao()
+// An unexpected error (the database failing) ends the thread: the window learns why, the box in
+// hand gets its one answer and its audit row.
+void TThreadLeitura::TratarExcecao(const QString& texto)
 {
-    FJanela.DefinirFimThread(true, FJanela.OpcaoReiniciarMarcada());
-    try {
-        GravarAuditoriaExcecao();
-    } catch (const std::exception& e) {
-        Monitoragem(QString("Falha ao gravar a linha de auditoria: ") + e.what());
+    const QString motivo = "Processo de leitura interrompido por erro: " + texto;
+    FJanela.DefinirFimThread(true, FJanela.OpcaoReiniciarMarcada(), motivo);
+    FJanela.RegistrarFalha(motivo);
+    FJanela.DefinirStatus(motivo);
+    ResponderEquipamento("400: " + (vERRO.isEmpty() ? ERRO_9999 : vERRO));
+    if (!FRetorno.isEmpty()) {
+        try {
+            GravarAuditoriaExcecao();
+        } catch (const std::exception& e) {
+            FJanela.RegistrarFalha(QString("Falha ao gravar a linha de auditoria: ") + e.what());
+        }
     }
     FJanela.ExecutaBotaoAtualizar();
 }
 
 void TThreadLeitura::ResponderEquipamento(const QString& texto)
 {
-    if (!ssServerAutomatizacao || !ssServerAutomatizacao->Responder(FOrigemRetorno, texto))
-        throw EErro("Não foi possível responder ao equipamento: \"" + texto + "\"");
+    if (!FAguardaResposta || !ssServerAutomatizacao)
+        return;
+    FAguardaResposta = false;
+    ssServerAutomatizacao->Responder(FOrigemRetorno, texto);
 }
 
+void TThreadLeitura::MostrarPronto()
+{
+    QString situacao;
+    if (ssServerAutomatizacao)
+        situacao = ssServerAutomatizacao->Situacao();
+    else if (ssClientAutomatizacao)
+        situacao = ssClientAutomatizacao->Situacao();
+    FJanela.DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
+}
+
+// The window keeps the equipment links: it closes them once the station has stopped.
 void TThreadLeitura::Limpar()
 {
     pesagemAtiva = false;
-    // Stopped by the window, the window decides about the links (a replaced thread keeps them
-    // for the next one); ending on its own, the thread releases them.
-    if (!isInterruptionRequested())
-        DesconectarThread();
     for (TQuery* q : {&Q_CaixaUtilizada, &Q_PreEtiquetaCaixa, &Q_LinhaProducao, &Q_Parametros,
                       &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica,
                       &Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
@@ -238,7 +280,7 @@ void TThreadLeitura::SalvarLog()
                             + QDateTime::currentDateTime().toString("ddMMyyyy_HHmmss") + ".doc";
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        InterfaceOperador().Registrar("Não foi possível gravar o log \"" + arquivo + "\": " + f.errorString());
+        FJanela.RegistrarFalha("Não foi possível gravar o log \"" + arquivo + "\": " + f.errorString());
         return;
     }
     QTextStream saida(&f);
@@ -251,26 +293,30 @@ QString TThreadLeitura::LerRetorno()
     vERRO.clear();
     if (vEsteira == "Aplipack")
         return LerRetornoAplipack();
-    if (vEsteira == "Torfresma")
-        return LerRetornoTorfresma();
-    FJanela.Slots().vRetornoComPortLeitor.Aguardar([](const QString&) { return false; }, Parar());
-    return {};
+    return LerRetornoTorfresma();
 }
 
-// The next message of the Torfresma equipment, already in the box string layout.
+// The next message of the Torfresma equipment, already in the box string layout; bytes that
+// could not form a box are refused as a box without weight.
 QString TThreadLeitura::LerRetornoTorfresma()
 {
-    const TMensagemSlot mensagem = AguardarMensagem(FJanela.Slots().vRetornossServerAutomatizacao);
+    const TMensagemSlot mensagem = FJanela.Slots().vRetornossServerAutomatizacao.Retirar(Parar());
     FOrigemRetorno = mensagem.origem;
+    FAguardaResposta = !mensagem.texto.isEmpty();
+    FRetorno = mensagem.texto;
+    if (mensagem.incompleta)
+        vERRO = ERRO_0002;
     return mensagem.texto;
 }
 
-// The next message of the Aplipack equipment, turned into the box string layout.
+// The next message of the Aplipack equipment, turned into the box string layout; a refused one
+// is returned as received, for its audit row.
 QString TThreadLeitura::LerRetornoAplipack()
 {
-    const QString mensagem = AguardarMensagem(FJanela.Slots().vRetornossClientAutomatizacao).texto;
+    const QString mensagem = FJanela.Slots().vRetornossClientAutomatizacao.Retirar(Parar()).texto.trimmed();
     if (mensagem.isEmpty())
         return {};
+    FRetorno = mensagem;
     if (mensagem.contains("NO LEIDO")) {
         vERRO = ERRO_0023;
         return mensagem;
@@ -279,33 +325,21 @@ QString TThreadLeitura::LerRetornoAplipack()
     return vERRO.isEmpty() ? caixa : mensagem;
 }
 
-// The next automation message that differs from the last one taken (kept by the window across
-// threads), or an empty one on a stop request.
-TMensagemSlot TThreadLeitura::AguardarMensagem(TSlotEntrega& slot)
-{
-    TSlotEntrega& controle = FJanela.Slots().vControleValor;
-    const QString anterior = controle.Ler().trimmed();
-    const TMensagemSlot mensagem = slot.Aguardar(
-        [&](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != anterior; }, Parar());
-    if (!mensagem.texto.isEmpty())
-        controle.Gravar(mensagem.texto);
-    return mensagem;
-}
-
 QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)
 {
     const QString codigo = mensagem.mid(2, 7);
     const QString textoPeso = mensagem.mid(20, 5);
-    const QString gramas = TextoNumero(LerNumeroObrigatorio(QString(textoPeso).replace('.', ','), "Peso") * 1000);
+    double quilos = 0;
     if (codigo.isEmpty() || codigo == "000000") {
         vERRO = ERRO_0001;
         return {};
     }
-    if (textoPeso.isEmpty() || textoPeso == "00000" || textoPeso == "000000") {
+    if (textoPeso.isEmpty() || textoPeso == "00000" || textoPeso == "000000"
+        || !LerNumero(QString(textoPeso).replace('.', ','), quilos)) {
         vERRO = ERRO_0002;
         return {};
     }
-    Q_PreEtiquetaAlfa.ParamByName("id_alfa").AsString(codigo.isEmpty() ? QString("0") : codigo);
+    Q_PreEtiquetaAlfa.ParamByName("id_alfa").AsString(codigo);
     Q_PreEtiquetaAlfa.Open();
     if (Q_PreEtiquetaAlfa.IsEmpty()) {
         vERRO = ERRO_0004;
@@ -319,8 +353,12 @@ QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)
         return {};
     }
     vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
-    const double produto = LerNumeroObrigatorio(mensagem.mid(10, 6), "Código de produto");
+    double produto = 0;
+    if (!LerNumero(mensagem.mid(10, 6), produto)) {
+        vERRO = ERRO_0001;
+        return {};
+    }
     return CompletaZeros(TextoNumero(produto), 9)
            + CompletaZeros(Q_PreEtiquetaAlfa.FieldByName("id_pre_etiqueta").AsString(), 10) + "R" + "1"
-           + mensagem.mid(16, 3) + "%" + gramas + "g";
+           + mensagem.mid(16, 3) + "%" + TextoNumero(quilos * 1000) + "g";
 }

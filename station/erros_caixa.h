@@ -26,6 +26,9 @@ inline const QString ERRO_0017 =
     "relação a matéria prima que entrou na produção!";
 inline const QString ERRO_0018 = "ERROR_0018: Coleta de amostra não realizada!";
 inline const QString ERRO_0023 = "ERROR_0023: Não leitura de pré-etiqueta na Aplipack";
+inline const QString ERRO_0024 = "ERROR_0024: Não foi possível gerar o número da caixa";
 inline const QString ERRO_9992 = "ERROR_9992: Erro na impressão da etiqueta testeira";
+// The answer of a box whose handling the database interrupted.
+inline const QString ERRO_9999 = "ERROR_9999: Erro geral";
 
 } // namespace ErrosCaixa

@@ -2,6 +2,7 @@
 // its periodic restart, the day's grid, the status box and the monitoring log.
 #include "f_producao_automatizada.h"
 
+#include "codigo_saida.h"
 #include "comandos_estacao.h"
 #include "conexao.h"
 #include "consultas_servidor.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -29,6 +31,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 
@@ -38,6 +41,8 @@ const QColor COR_CINZA_MEDIO(160, 160, 164);
 constexpr int INTERVALO_REINICIO = 1500000;
 constexpr quint16 PORTA_TESTE = 9095;
 constexpr int ESPERA_REINICIO = 1000;
+// How long a closing window waits for the box in hand to be finished and answered.
+constexpr int ESPERA_FIM_THREAD = 30000;
 const QDate DATA_VAZIA(1900, 1, 1);
 
 QLabel* CriarRotulo(const QString& texto, bool negrito = false)
@@ -93,15 +98,30 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(const QString& conexao, QWidget
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
     qApp->removeEventFilter(this);
-    if (!FThread)
-        return;
-    disconnect(FThread, nullptr, this, nullptr);
-    if (!FThread->isFinished()) {
-        FThread->DesconectarThread();
-        FThread->SolicitarParada();
+    if (FThread) {
+        disconnect(FThread, nullptr, this, nullptr);
+        AguardarFimThread();
     }
-    while (!FThread->wait(10))
+    Links().Fechar();
+}
+
+// The box in hand is finished and answered before the links close (its answer leaves through the
+// window's thread, which goes on running meanwhile). A thread that does not end in time is stuck
+// beyond repair: the process ends rather than close the window under it.
+void TF_ProducaoAutomatizada::AguardarFimThread()
+{
+    if (!FThread->isFinished())
+        FThread->SolicitarParada();
+    const QDeadlineTimer limite(ESPERA_FIM_THREAD);
+    while (!FThread->wait(10)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (limite.hasExpired()) {
+            InterfaceOperador().RegistrarErro(
+                "O processo de leitura não terminou a caixa em andamento: a estação é encerrada sem ela.");
+            std::_Exit(1);
+        }
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // --- layout ---------------------------------------------------------------------------------
@@ -246,7 +266,7 @@ void TF_ProducaoAutomatizada::CriarGrade()
 
 void TF_ProducaoAutomatizada::LigarEventos()
 {
-    connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
+    connect(btnInicio, &QPushButton::clicked, this, [this] { ExecutarProtegido([this] { btnInicioClick(); }); });
     connect(btnatualizar, &QPushButton::clicked, this,
             [this] { ExecutarProtegido([this] { btnatualizarClick(); }); });
     connect(Button2, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::Button2Click);
@@ -258,7 +278,7 @@ void TF_ProducaoAutomatizada::LigarEventos()
     connect(cbReiniciaThread, &QCheckBox::toggled, this,
             [this](bool marcado) { FReiniciarMarcada = marcado; });
     connect(edtprogresso, &QLineEdit::textChanged, this, &TF_ProducaoAutomatizada::edtprogressoChange);
-    connect(TimerThread, &QTimer::timeout, this, &TF_ProducaoAutomatizada::TimerThreadTimer);
+    connect(TimerThread, &QTimer::timeout, this, [this] { ExecutarProtegido([this] { TimerThreadTimer(); }); });
 }
 
 // --- showing and closing ------------------------------------------------------------------
@@ -275,10 +295,40 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
     if (FPreSelecao.reiniciar)
         cbReiniciaThread->setChecked(true);
     if (FPreSelecao.iniciar)
-        QTimer::singleShot(0, this, [this] {
-            if (pnInicio->isEnabled() && btnInicio->text() == "Iniciar")
-                btnInicioClick();
-        });
+        QTimer::singleShot(0, this, [this] { ExecutarProtegido([this] { IniciarPreSelecao(); }); });
+}
+
+// The start the host asked for (--start). When the station cannot start, the operator is told
+// why; without a display nobody can choose otherwise, and the window closes with exit status 2.
+void TF_ProducaoAutomatizada::IniciarPreSelecao()
+{
+    if (btnInicio->text() != "Iniciar")
+        return;
+    QString motivo = MotivoSemInicio();
+    if (motivo.isEmpty()) {
+        btnInicioClick();
+        if (btnInicio->text() == "Parar" || FReinicioPendente)
+            return;
+        motivo = Status();
+    } else {
+        InterfaceOperador().Advertir("A estação não pode ser iniciada: " + motivo);
+        DefinirStatus("Parado: " + motivo);
+    }
+    if (OperadorSemTela()) {
+        qApp->setProperty(PropriedadeCodigoSaida, 2);
+        close();
+    }
+}
+
+QString TF_ProducaoAutomatizada::MotivoSemInicio() const
+{
+    if (edtestacao->text().isEmpty())
+        return "o nome da estação de trabalho não foi encontrado.";
+    if (DBLookupComboBox1->currentText().isEmpty())
+        return "nenhuma linha de produção está selecionada.";
+    if (!DataPreenchida())
+        return "a data de produção não foi informada.";
+    return {};
 }
 
 void TF_ProducaoAutomatizada::FormShow()
@@ -327,6 +377,12 @@ void TF_ProducaoAutomatizada::AbrirListaLinhas()
     DBLookupComboBox1->setCurrentIndex(-1);
     Q_Empresa.First();
     Q_EmpresaAfterScroll();
+    // The list always holds the row "TODAS".
+    if (DBLookupComboBox1->count() <= 1)
+        InterfaceOperador().Advertir(
+            QString("O usuário %1 não tem linhas de produção automatizadas: verifique as empresas permitidas "
+                    "e as linhas de produção do usuário.")
+                .arg(UsuarioAtual(FConexao).trimmed()));
 }
 
 void TF_ProducaoAutomatizada::SelecionarPreSelecao()
@@ -334,8 +390,14 @@ void TF_ProducaoAutomatizada::SelecionarPreSelecao()
     if (FPreSelecao.idLinha.isEmpty())
         return;
     const int indice = DBLookupComboBox1->findData(FPreSelecao.idLinha.toDouble());
-    if (indice >= 0)
+    if (indice >= 0) {
         DBLookupComboBox1->setCurrentIndex(indice);
+        return;
+    }
+    InterfaceOperador().Advertir(
+        QString("Linha de produção %1 não encontrada: ela não existe, não está ativa, não usa a esteira "
+                "automatizada ou não é permitida ao usuário %2.")
+            .arg(FPreSelecao.idLinha, UsuarioAtual(FConexao).trimmed()));
 }
 
 void TF_ProducaoAutomatizada::AbrirParametros()
@@ -387,7 +449,7 @@ bool TF_ProducaoAutomatizada::eventFilter(QObject* objeto, QEvent* evento)
         auto* controle = qobject_cast<QWidget*>(objeto);
         if (controle && controle->window() == this) {
             if (pnInicio->isEnabled())
-                btnInicioClick();
+                ExecutarProtegido([this] { btnInicioClick(); });
             return true;
         }
     }
@@ -505,10 +567,12 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
     if (btnInicio->text() == "Iniciar") {
+        FReinicioPendente = false;
         if (CriarThread())
             ControlaProcesso(1);
         return;
     }
+    FReinicioPendente = false;
     DefinirFimThread(ErroThread(), false);
     ControlaProcesso(0);
 }
@@ -524,7 +588,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
         btnInicio->setText("Parar");
         PintarPainel(COR_EXECUTANDO);
         TimerThread->start();
-        ExecutarProtegido([this] { PrepararThread(); });
+        PrepararThread();
         DBLookupComboBox1->setEnabled(false);
         cxDateEdit1->setEnabled(false);
         return;
@@ -536,30 +600,51 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
     TimerThread->stop();
     if (ThreadViva()) {
         if (!FParadaSolicitada) {
-            if (!FSubstituindoThread)
-                FThread->DesconectarThread();
             FThread->SolicitarParada();
             FParadaSolicitada = true;
         }
         Monitoragem("Finalizando Processo");
+    } else if (!ReiniciaThread()) {
+        FecharLinks();
     }
     DBLookupComboBox1->setEnabled(true);
     cxDateEdit1->setEnabled(true);
 }
 
+// The station has stopped: the equipment's connections close and what they sent and nobody took
+// is dropped (its senders are gone with them).
+void TF_ProducaoAutomatizada::FecharLinks()
+{
+    Links().Fechar();
+    Slots().Limpar();
+}
+
+// A set-up that failed leaves the station stopped with the reason; one the database failed comes
+// back by itself when the restart option is on.
 bool TF_ProducaoAutomatizada::CriarThread()
 {
     static std::atomic<quint64> sequencia{0};
     const QString nome = QString("estacao_leitura_%1").arg(++sequencia);
     auto* thread = new TThreadLeitura(*this, nome, ConexaoJanela());
     if (thread->ErroMontagem()) {
+        const QString motivo = thread->TextoErroMontagem();
+        const bool reiniciar = thread->ErroMontagemBanco() && cbReiniciaThread->isChecked();
         delete thread;
+        if (reiniciar) {
+            DefinirFimThread(true, true, motivo);
+            AgendarReinicio(motivo);
+        } else {
+            FReinicioPendente = false;
+            InterfaceOperador().Advertir(motivo);
+            RegistrarFalha("A estação não foi iniciada: " + motivo);
+            DefinirStatus("Parado: " + motivo);
+        }
         return false;
     }
     const quint64 geracao = ++FGeracaoThread;
     connect(thread, &QThread::finished, this, [this, geracao] {
         if (geracao == FGeracaoThread)
-            ExecutarDepoisThread();
+            ExecutarProtegido([this] { ExecutarDepoisThread(); });
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     FThread = thread;
@@ -572,7 +657,12 @@ void TF_ProducaoAutomatizada::PrepararThread()
     if (!ThreadViva())
         return;
     FThread->ZeraVariaveisThread();
-    FThread->utiliza_rendimento = ValorConfiguracao(FConexao, "utiliza_rendimento").toDouble();
+    try {
+        FThread->utiliza_rendimento = ValorConfiguracao(FConexao, "utiliza_rendimento").toDouble();
+    } catch (const EErroBanco&) {
+        // The thread reads the setting itself before its first box.
+        FThread->utiliza_rendimento.reset();
+    }
     FThread->idioma = 0;
     if (!FThread->isRunning())
         FThread->start();
@@ -597,12 +687,11 @@ void TF_ProducaoAutomatizada::DefinirBordas(bool executando)
         show();
 }
 
-// Replaces the reading thread; the equipment links stay open for the new one.
+// Replaces the reading thread; the equipment links stay open for the new one, which starts reading
+// once the old one has answered its box.
 void TF_ProducaoAutomatizada::TimerThreadTimer()
 {
-    FSubstituindoThread = true;
     btnInicioClick();
-    FSubstituindoThread = false;
     btnInicioClick();
 }
 
@@ -613,29 +702,49 @@ void TF_ProducaoAutomatizada::DefinirIntervaloReinicio(int milissegundos)
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread()
 {
-    DefinirStatus("Parado");
+    const QString motivo = MotivoFimThread();
     if (ErroThread())
         ControlaProcesso(0);
+    DefinirStatus(motivo.isEmpty() ? QString("Parado") : "Parado: " + motivo);
     if (ReiniciaThread())
-        ReiniciarDepoisErro();
+        TentarReinicio();
+    else if (btnInicio->text() == "Iniciar")
+        FecharLinks();
 }
 
 // The station starts again once the window's connection answers (opened again when the server
-// was restarted); meanwhile it tries again every second, without holding the window, for as long
-// as the restart option is on and nobody has started the station.
-void TF_ProducaoAutomatizada::ReiniciarDepoisErro()
+// was restarted) and the set-up succeeds; meanwhile it tries again every second, without holding
+// the window, for as long as the restart option is on and nobody has started the station.
+void TF_ProducaoAutomatizada::TentarReinicio()
 {
     try {
-        if (TConexao::Restabelecer(FConexao)) {
-            ControlaProcesso(1);
+        if (!TConexao::Restabelecer(FConexao)) {
+            AgendarReinicio(MotivoFimThread());
             return;
         }
-    } catch (const EErro& erro) {
-        Monitoragem("Reinício do processo: " + erro.Mensagem());
+    } catch (const std::exception& erro) {
+        AgendarReinicio(QString::fromUtf8(erro.what()));
+        return;
     }
+    FReinicioPendente = false;
+    ControlaProcesso(1);
+}
+
+void TF_ProducaoAutomatizada::AgendarReinicio(const QString& motivo)
+{
+    FReinicioPendente = true;
+    DefinirStatus("Reiniciando: " + motivo);
     QTimer::singleShot(ESPERA_REINICIO, this, [this] {
-        if (cbReiniciaThread->isChecked() && !ThreadViva())
-            ReiniciarDepoisErro();
+        if (FReinicioPendente && cbReiniciaThread->isChecked() && !ThreadViva())
+            ExecutarProtegido([this] { TentarReinicio(); });
+    });
+}
+
+void TF_ProducaoAutomatizada::SituacaoLink(const QString& situacao)
+{
+    NaJanela([this, situacao] {
+        if (btnInicio->text() == "Parar" && ThreadViva())
+            DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
     });
 }
 
@@ -657,7 +766,7 @@ void TF_ProducaoAutomatizada::DefinirStatus(const QString& texto)
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto)
 {
     QPalette paleta = edtprogresso->palette();
-    paleta.setColor(QPalette::Text, texto == "Parado" ? QColor(Qt::red) : QColor(Qt::black));
+    paleta.setColor(QPalette::Text, texto.startsWith("Parado") ? QColor(Qt::red) : QColor(Qt::black));
     edtprogresso->setPalette(paleta);
 }
 
@@ -757,6 +866,8 @@ void TF_ProducaoAutomatizada::ExecutarProtegido(const std::function<void()>& aca
         acao();
     } catch (const EErro& erro) {
         InterfaceOperador().Advertir(erro.Mensagem());
+    } catch (const std::exception& erro) {
+        InterfaceOperador().Advertir(QString::fromUtf8(erro.what()));
     }
 }
 

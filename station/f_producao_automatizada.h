@@ -60,7 +60,6 @@ public:
     // it shows the same day and line.
     void AtualizarGrade(bool somenteNovas);
     void ExecutarDepoisThread();
-    void ReiniciarDepoisErro();
     static bool PortIsOpen(quint16 APort, const QString& AAddress);
 
     // TJanelaEstacao
@@ -76,6 +75,7 @@ public:
     void DefinirStatus(const QString& texto) override;
     void ExecutaBotaoAtualizar() override;
     bool OpcaoReiniciarMarcada() const override { return FReiniciarMarcada; }
+    void SituacaoLink(const QString& situacao) override;
 
 signals:
     void Fechada();
@@ -109,6 +109,13 @@ private:
 
     bool CriarThread();
     void PrepararThread();
+    void IniciarPreSelecao();
+    // Why the start button cannot start the station; empty when it can.
+    QString MotivoSemInicio() const;
+    void TentarReinicio();
+    void AgendarReinicio(const QString& motivo);
+    void FecharLinks();
+    void AguardarFimThread();
     bool ThreadViva() const;
     void DefinirBordas(bool executando);
     void PintarPainel(const QColor& cor);
@@ -122,7 +129,8 @@ private:
     TPreSelecaoEstacao FPreSelecao;
     QString FEnderecoTestePorta = "127.0.0.1";
     bool FMostrada = false;
-    bool FSubstituindoThread = false;
+    // A restart after an error waits for the database or the set-up.
+    bool FReinicioPendente = false;
 
     TQuery Q_Empresa;
     TQuery Q_ValidaTodasLinhasAplipack;

@@ -21,18 +21,23 @@ double R3(double valor)
 
 } // namespace
 
+// A box whose label did not print is still in stock: it is recorded with ERROR_9992, so that its
+// one answer sends it off the line.
 void TThreadLeitura::RotinaImpressao(int quantidade, const QString& numeroCaixa)
 {
     if (FCodigoProduto.trimmed().isEmpty())
         return;
+    bool impressa = false;
     try {
         const TEtiqueta etq = MontarEtiquetaCaixa(quantidade, numeroCaixa);
-        ImprimirEtiqueta(etq, "Inicio TGeraEtiquetaTesteira.CriarEtq(etq)",
-                         "Fim TGeraEtiquetaTesteira.CriarEtq(etq)");
+        impressa = ImprimirEtiqueta(etq, "Inicio TGeraEtiquetaTesteira.CriarEtq(etq)",
+                                    "Fim TGeraEtiquetaTesteira.CriarEtq(etq)");
     } catch (const std::exception&) {
-        vERRO = ERRO_9992;
-        GravarAuditoriaErro();
     }
+    if (impressa)
+        return;
+    vERRO = ERRO_9992;
+    vIdAuditoriaErro = GravarAuditoriaErro();
 }
 
 bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa)
@@ -57,7 +62,6 @@ bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString
     }
 }
 
-// Starts the label job of ETQ and waits for it; false when the job could not be created.
 bool TThreadLeitura::ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois)
 {
     if (!antes.isEmpty())
@@ -73,7 +77,7 @@ bool TThreadLeitura::ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes
         return false;
     while (!v_gera_etiqueta->AguardarTermino(10)) {
     }
-    return true;
+    return v_gera_etiqueta->etiquetaImpressa();
 }
 
 TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa)

@@ -5,12 +5,16 @@
 // making the caller wait.
 #pragma once
 
+#include "interface_operador.h"
 #include "link_automatizacao.h"
 #include "slot_entrega.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+// The status of a station that waits for the equipment's next box.
+inline const QString StatusEstacaoPronta = "ERP Disponível - Aguardando Retorno...";
 
 // The current row of the window's line list.
 struct TLinhaSelecionada {
@@ -59,18 +63,36 @@ public:
     virtual std::optional<TEnderecoAutomatizacao> LinhaAplipack() const { return std::nullopt; }
     // The status box's text.
     virtual void DefinirStatus(const QString&) {}
+    // An equipment link's situation changed (empty: it can receive again); the running station
+    // shows it as its status (any thread).
+    virtual void SituacaoLink(const QString&) {}
+    // A failure the operator and IT staff must see even without the monitoring log: a log line,
+    // and without a display a line on standard error (any thread).
+    void RegistrarFalha(const QString& texto)
+    {
+        Monitoragem(texto);
+        InterfaceOperador().RegistrarErro(texto);
+    }
     // The grid refresh (the window's refresh button).
     virtual void ExecutaBotaoAtualizar() {}
     // State of the option "Reiniciar Processo Automaticamente".
     virtual bool OpcaoReiniciarMarcada() const { return false; }
-    // The window's vErroThread and vReiniciaThread, written by the thread when it ends on an error.
-    virtual void DefinirFimThread(bool erro, bool reiniciar) { FErroThread = erro; FReiniciaThread = reiniciar; }
+    // The window's vErroThread and vReiniciaThread, written by the thread when it ends on an error
+    // with the reason it ended.
+    virtual void DefinirFimThread(bool erro, bool reiniciar, const QString& motivo = {})
+    {
+        FErroThread = erro;
+        FReiniciaThread = reiniciar;
+        FMotivoFimThread = motivo;
+    }
     bool ErroThread() const { return FErroThread; }
     bool ReiniciaThread() const { return FReiniciaThread; }
+    const QString& MotivoFimThread() const { return FMotivoFimThread; }
 
 private:
     TSlotsEstacao FSlots;
     TLinksAutomatizacao FLinks;
     bool FErroThread = false;
     bool FReiniciaThread = false;
+    QString FMotivoFimThread;
 };

@@ -2,111 +2,241 @@
 
 #include <QHostInfo>
 #include <QMetaObject>
-#include <QThread>
-#include <future>
 
 namespace {
 
-constexpr int EsperaResposta = 5000;
-
-QHostAddress ResolverHost(const QString& host)
-{
-    QHostAddress endereco(host);
-    if (endereco.isNull() && !host.trimmed().isEmpty()) {
-        const QHostInfo info = QHostInfo::fromName(host.trimmed());
-        if (!info.addresses().isEmpty())
-            endereco = info.addresses().first();
-    }
-    return endereco;
-}
+const QString SegundosNovaTentativa =
+    QString::number(TServidorAutomatizacao::EsperaNovaTentativa / 1000);
 
 bool MesmoEndereco(const QHostAddress& a, const QHostAddress& b)
 {
     return a.isEqual(b, QHostAddress::TolerantConversion);
 }
 
+QList<QHostAddress> Enderecos(const QHostInfo& info)
+{
+    return info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>();
+}
+
+// Calls the link's notice, when there is one.
+void Notificar(const std::function<void(const QString&)>& aviso, const QString& texto)
+{
+    if (aviso)
+        aviso(texto);
+}
+
 } // namespace
 
-TServidorAutomatizacao::TServidorAutomatizacao(TSlotEntrega& destino, QObject* parent)
-    : QObject(parent), FDestino(destino)
+// --- server of the Torfresma equipment ------------------------------------------------------
+
+TServidorAutomatizacao::TServidorAutomatizacao(TSlotEntrega& destino, TAvisosLink avisos, QObject* parent)
+    : QObject(parent), FDestino(destino), FAvisos(std::move(avisos))
 {
+    FNovaTentativa.setInterval(EsperaNovaTentativa);
     connect(&FServidor, &QTcpServer::newConnection, this, &TServidorAutomatizacao::AceitarConexoes);
+    connect(&FNovaTentativa, &QTimer::timeout, this, [this] {
+        Escutar();
+        if (!FHostPermitido.isEmpty() && FEnderecosPermitidos.isEmpty())
+            ResolverHostPermitido();
+    });
 }
 
 bool TServidorAutomatizacao::Abrir(quint16 porta, const QString& hostPermitido)
 {
     Fechar();
-    FHostPermitido = ResolverHost(hostPermitido);
-    if (!FServidor.listen(QHostAddress::Any, porta)) {
-        FErro = FServidor.errorString();
-        return false;
+    FAberto = true;
+    FPorta = porta;
+    FHostPermitido = hostPermitido.trimmed();
+    FEnderecosPermitidos.clear();
+    if (!FHostPermitido.isEmpty()) {
+        const QHostAddress literal(FHostPermitido);
+        FEnderecosPermitidos = literal.isNull() ? Enderecos(QHostInfo::fromName(FHostPermitido))
+                                                : QList<QHostAddress>{literal};
     }
-    FErro.clear();
-    return true;
+    Escutar();
+    return FErroPorta.isEmpty();
+}
+
+void TServidorAutomatizacao::Escutar()
+{
+    if (FServidor.isListening())
+        return;
+    if (FServidor.listen(QHostAddress::Any, FPorta))
+        FErroPorta.clear();
+    else
+        FErroPorta = FServidor.errorString();
+    AtualizarSituacao();
+}
+
+// Tried again until the name resolves; meanwhile no connection is accepted.
+void TServidorAutomatizacao::ResolverHostPermitido()
+{
+    const quint64 consulta = ++FConsultaHost;
+    QHostInfo::lookupHost(FHostPermitido, this, [this, consulta](const QHostInfo& info) {
+        if (consulta != FConsultaHost)
+            return;
+        FEnderecosPermitidos = Enderecos(info);
+        AtualizarSituacao();
+    });
+}
+
+void TServidorAutomatizacao::AtualizarSituacao()
+{
+    QString situacao;
+    if (!FErroPorta.isEmpty())
+        situacao = QString("Porta %1 da automação não está aberta: %2. Nova tentativa a cada %3 segundos.")
+                       .arg(FPorta)
+                       .arg(FErroPorta, SegundosNovaTentativa);
+    else if (!FHostPermitido.isEmpty() && FEnderecosPermitidos.isEmpty())
+        situacao = QString("Endereço do equipamento \"%1\" (host_automatizacao) não encontrado: nenhuma "
+                           "conexão é aceita. Nova tentativa a cada %2 segundos.")
+                       .arg(FHostPermitido, SegundosNovaTentativa);
+    if (situacao.isEmpty())
+        FNovaTentativa.stop();
+    else if (!FNovaTentativa.isActive())
+        FNovaTentativa.start();
+    {
+        QMutexLocker l(&FTravaSituacao);
+        if (situacao == FSituacao)
+            return;
+        FSituacao = situacao;
+    }
+    if (!situacao.isEmpty())
+        Notificar(FAvisos.registrar, situacao);
+    Notificar(FAvisos.situacao, situacao);
+}
+
+QString TServidorAutomatizacao::Situacao() const
+{
+    QMutexLocker l(&FTravaSituacao);
+    return FSituacao;
 }
 
 void TServidorAutomatizacao::Fechar()
 {
+    FAberto = false;
+    FNovaTentativa.stop();
+    ++FConsultaHost;
     FServidor.close();
     for (const auto& conexao : std::as_const(FConexoes))
-        if (conexao)
-            conexao->abort();
+        if (conexao->socket)
+            conexao->socket->disconnectFromHost();
     FConexoes.clear();
+    FErroPorta.clear();
+    QMutexLocker l(&FTravaSituacao);
+    FSituacao.clear();
+}
+
+bool TServidorAutomatizacao::Permitido(const QHostAddress& endereco) const
+{
+    if (FHostPermitido.isEmpty())
+        return true;
+    return std::any_of(FEnderecosPermitidos.begin(), FEnderecosPermitidos.end(),
+                       [&](const QHostAddress& e) { return MesmoEndereco(e, endereco); });
 }
 
 void TServidorAutomatizacao::AceitarConexoes()
 {
-    while (QTcpSocket* conexao = FServidor.nextPendingConnection()) {
-        conexao->setParent(this);
-        if (!FHostPermitido.isNull() && !MesmoEndereco(conexao->peerAddress(), FHostPermitido)) {
-            conexao->abort();
-            conexao->deleteLater();
+    while (QTcpSocket* socket = FServidor.nextPendingConnection()) {
+        socket->setParent(this);
+        if (!Permitido(socket->peerAddress())) {
+            Notificar(FAvisos.registrar, QString("Conexão de %1 recusada: não é o endereço do equipamento (%2).")
+                                             .arg(socket->peerAddress().toString(), FHostPermitido));
+            socket->abort();
+            socket->deleteLater();
             continue;
         }
         const quint64 origem = FProximaOrigem++;
+        auto conexao = std::make_shared<TConexao>();
+        conexao->socket = socket;
+        conexao->espera.setSingleShot(true);
+        conexao->espera.setInterval(TSeparadorMensagens::EsperaResto);
+        connect(&conexao->espera, &QTimer::timeout, this, [this, origem] { EncerrarParcial(origem); });
         FConexoes.insert(origem, conexao);
-        connect(conexao, &QTcpSocket::readyRead, this, [this, origem] { LerMensagem(origem); });
-        connect(conexao, &QTcpSocket::disconnected, this, [this, origem, conexao] {
-            FConexoes.remove(origem);
-            conexao->deleteLater();
+        connect(socket, &QTcpSocket::readyRead, this, [this, origem] { LerMensagens(origem); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, origem, socket] {
+            LerMensagens(origem);
+            const auto conexao = FConexoes.take(origem);
+            if (conexao && conexao->separador.Pendente())
+                Notificar(FAvisos.registrar, "Mensagem incompleta descartada: o equipamento encerrou a conexão.");
+            socket->deleteLater();
         });
     }
 }
 
-void TServidorAutomatizacao::LerMensagem(quint64 origem)
+void TServidorAutomatizacao::LerMensagens(quint64 origem)
 {
-    QTcpSocket* conexao = FConexoes.value(origem);
-    if (conexao)
-        FDestino.Gravar(QString::fromLatin1(conexao->readAll()), origem);
+    const auto conexao = FConexoes.value(origem);
+    if (!conexao || !conexao->socket)
+        return;
+    for (const TMensagemRecebida& mensagem : conexao->separador.Acrescentar(conexao->socket->readAll()))
+        Entregar(origem, mensagem);
+    if (conexao->separador.Pendente())
+        conexao->espera.start();
+    else
+        conexao->espera.stop();
 }
 
-bool TServidorAutomatizacao::Enviar(quint64 origem, const QByteArray& dados)
+void TServidorAutomatizacao::EncerrarParcial(quint64 origem)
 {
-    QTcpSocket* conexao = FConexoes.value(origem);
-    if (!conexao || conexao->state() != QAbstractSocket::ConnectedState)
-        return false;
-    return conexao->write(dados) == dados.size() && conexao->flush();
+    const auto conexao = FConexoes.value(origem);
+    if (!conexao)
+        return;
+    if (const auto mensagem = conexao->separador.Encerrar())
+        Entregar(origem, *mensagem);
 }
 
-bool TServidorAutomatizacao::Responder(quint64 origem, const QString& texto)
+void TServidorAutomatizacao::Entregar(quint64 origem, const TMensagemRecebida& mensagem)
 {
+    FDestino.Gravar(TMensagemSlot{mensagem.texto, origem, mensagem.incompleta});
+}
+
+void TServidorAutomatizacao::Responder(quint64 origem, const QString& texto)
+{
+    QMetaObject::invokeMethod(this, [this, origem, texto] { Enviar(origem, texto); }, Qt::QueuedConnection);
+}
+
+void TServidorAutomatizacao::Enviar(quint64 origem, const QString& texto)
+{
+    const auto conexao = FConexoes.value(origem);
+    QTcpSocket* socket = conexao ? conexao->socket.data() : nullptr;
     const QByteArray dados = texto.toLatin1();
-    if (thread() == QThread::currentThread())
-        return Enviar(origem, dados);
-    auto enviado = std::make_shared<std::promise<bool>>();
-    std::future<bool> resultado = enviado->get_future();
-    QMetaObject::invokeMethod(this, [this, origem, dados, enviado] {
-        enviado->set_value(Enviar(origem, dados));
-    }, Qt::QueuedConnection);
-    return resultado.wait_for(std::chrono::milliseconds(EsperaResposta)) == std::future_status::ready
-           && resultado.get();
+    const bool enviado = socket && socket->state() == QAbstractSocket::ConnectedState
+                         && socket->write(dados) == dados.size() && socket->flush();
+    if (!enviado)
+        Notificar(FAvisos.registrar,
+                  "Resposta não entregue: o equipamento encerrou a conexão antes da resposta \"" + texto + "\".");
 }
 
-TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, QObject* parent)
-    : QObject(parent), FDestino(destino)
+// --- client of the Aplipack equipment --------------------------------------------------------
+
+TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink avisos, QObject* parent)
+    : QObject(parent), FDestino(destino), FAvisos(std::move(avisos))
 {
-    connect(&FSocket, &QTcpSocket::readyRead, this,
-            [this] { FDestino.Gravar(QString::fromLatin1(FSocket.readAll()).trimmed()); });
+    FEspera.setSingleShot(true);
+    FEspera.setInterval(TSeparadorMensagens::EsperaResto);
+    FNovaTentativa.setSingleShot(true);
+    FNovaTentativa.setInterval(TServidorAutomatizacao::EsperaNovaTentativa);
+    connect(&FSocket, &QTcpSocket::readyRead, this, &TClienteAutomatizacao::LerMensagens);
+    connect(&FEspera, &QTimer::timeout, this, [this] {
+        if (const auto mensagem = FSeparador.Encerrar())
+            FDestino.Gravar(mensagem->texto);
+    });
+    connect(&FNovaTentativa, &QTimer::timeout, this, &TClienteAutomatizacao::Conectar);
+    connect(&FSocket, &QTcpSocket::connected, this, [this] { AtualizarSituacao({}); });
+    connect(&FSocket, &QTcpSocket::disconnected, this, [this] {
+        FSeparador.Encerrar();
+        FEspera.stop();
+    });
+    connect(&FSocket, &QTcpSocket::errorOccurred, this, [this] {
+        if (!FAberto)
+            return;
+        AtualizarSituacao(QString("Sem conexão com o equipamento %1:%2: %3. Nova tentativa a cada %4 segundos.")
+                              .arg(FHost)
+                              .arg(FPorta)
+                              .arg(FSocket.errorString(), SegundosNovaTentativa));
+        FNovaTentativa.start();
+    });
 }
 
 void TClienteAutomatizacao::Abrir(const QString& host, quint16 porta)
@@ -114,12 +244,55 @@ void TClienteAutomatizacao::Abrir(const QString& host, quint16 porta)
     Fechar();
     FHost = host;
     FPorta = porta;
-    FSocket.connectToHost(host, porta);
+    FAberto = true;
+    AtualizarSituacao(QString("Conectando ao equipamento %1:%2...").arg(host).arg(porta));
+    Conectar();
+}
+
+void TClienteAutomatizacao::Conectar()
+{
+    if (FAberto && FSocket.state() == QAbstractSocket::UnconnectedState)
+        FSocket.connectToHost(FHost, FPorta);
+}
+
+void TClienteAutomatizacao::LerMensagens()
+{
+    for (const TMensagemRecebida& mensagem : FSeparador.Acrescentar(FSocket.readAll()))
+        FDestino.Gravar(mensagem.texto);
+    if (FSeparador.Pendente())
+        FEspera.start();
+    else
+        FEspera.stop();
+}
+
+void TClienteAutomatizacao::AtualizarSituacao(const QString& situacao)
+{
+    {
+        QMutexLocker l(&FTravaSituacao);
+        if (situacao == FSituacao)
+            return;
+        FSituacao = situacao;
+    }
+    if (!situacao.isEmpty())
+        Notificar(FAvisos.registrar, situacao);
+    Notificar(FAvisos.situacao, situacao);
+}
+
+QString TClienteAutomatizacao::Situacao() const
+{
+    QMutexLocker l(&FTravaSituacao);
+    return FSituacao;
 }
 
 void TClienteAutomatizacao::Fechar()
 {
+    FAberto = false;
+    FNovaTentativa.stop();
+    FEspera.stop();
     FSocket.abort();
+    FSeparador.Encerrar();
+    QMutexLocker l(&FTravaSituacao);
+    FSituacao.clear();
 }
 
 void TLinksAutomatizacao::Fechar()

@@ -1,67 +1,124 @@
 // TCP links to the conveyor equipment. The station is the server of Torfresma equipment (each
-// text received is one message, answered on the connection that sent it) and the client of
-// Aplipack equipment. Both live on the window's thread and store what they receive in a hand-over
-// slot. Texts cross the wire in the Latin-1 code page the equipment speaks.
+// message received is answered on the connection that sent it) and the client of Aplipack
+// equipment. Both live on the window's thread, cut what they receive into messages by the
+// equipment's layout and queue every message in a hand-over slot. While a link cannot receive
+// (its port does not open, the equipment's address does not resolve, the connection is lost) it
+// tries again by itself and says why in its situation. Texts cross the wire in the Latin-1 code
+// page the equipment speaks.
 #pragma once
 
+#include "separador_mensagens.h"
 #include "slot_entrega.h"
 
 #include <QHash>
 #include <QHostAddress>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <atomic>
+#include <functional>
 #include <memory>
+
+// What a link reports: its situation changed (empty: it can receive), or a line for the log.
+struct TAvisosLink {
+    std::function<void(const QString& situacao)> situacao;
+    std::function<void(const QString& texto)> registrar;
+};
 
 class TServidorAutomatizacao : public QObject {
     Q_OBJECT
 
 public:
-    explicit TServidorAutomatizacao(TSlotEntrega& destino, QObject* parent = nullptr);
+    // How often a port that did not open and an address that did not resolve are tried again.
+    static constexpr int EsperaNovaTentativa = 5000;
 
-    // Listens on PORTA; when HOSTPERMITIDO is set, connections from any other address are
-    // refused. False with Erro() when the port cannot be opened.
+    TServidorAutomatizacao(TSlotEntrega& destino, TAvisosLink avisos, QObject* parent = nullptr);
+
+    // Listens on PORTA, trying again while the port cannot be opened. When HOSTPERMITIDO is set,
+    // only connections from its addresses are accepted; while it does not resolve, none is.
+    // False when the port did not open at once (Situacao() tells why).
     bool Abrir(quint16 porta, const QString& hostPermitido);
-    QString Erro() const { return FErro; }
-    bool Ativo() const { return FServidor.isListening(); }
-    quint16 Porta() const { return FServidor.serverPort(); }
+    // Empty when the link can receive; otherwise why it cannot (any thread).
+    QString Situacao() const;
+    // Whether Abrir was called since the last Fechar (the port may still be retried).
+    bool Aberto() const { return FAberto; }
+    // Why the port did not open; empty when it listens.
+    const QString& ErroPorta() const { return FErroPorta; }
+    quint16 Porta() const { return FPorta; }
+    const QString& HostPermitido() const { return FHostPermitido; }
     void Fechar();
-    // Sends TEXTO on the connection ORIGEM from any thread, waiting for the window's thread up to
-    // a few seconds; false when it could not be sent.
-    bool Responder(quint64 origem, const QString& texto);
+    // Queues TEXTO for the connection ORIGEM, from any thread and without waiting; answers leave
+    // in the order they are given. One that cannot be delivered is logged.
+    void Responder(quint64 origem, const QString& texto);
 
 private:
+    // One connection of the equipment with the part of a message it has sent so far.
+    struct TConexao {
+        QPointer<QTcpSocket> socket;
+        TSeparadorMensagens separador{TSeparadorMensagens::TFormato::Torfresma};
+        QTimer espera;
+    };
+
+    void Escutar();
+    void ResolverHostPermitido();
     void AceitarConexoes();
-    void LerMensagem(quint64 origem);
-    bool Enviar(quint64 origem, const QByteArray& dados);
+    bool Permitido(const QHostAddress& endereco) const;
+    void LerMensagens(quint64 origem);
+    void EncerrarParcial(quint64 origem);
+    void Entregar(quint64 origem, const TMensagemRecebida& mensagem);
+    void Enviar(quint64 origem, const QString& texto);
+    void AtualizarSituacao();
 
     TSlotEntrega& FDestino;
+    TAvisosLink FAvisos;
     QTcpServer FServidor;
-    QHostAddress FHostPermitido;
-    QHash<quint64, QPointer<QTcpSocket>> FConexoes;
+    QTimer FNovaTentativa;
+    bool FAberto = false;
+    quint16 FPorta = 0;
+    QString FHostPermitido;
+    QList<QHostAddress> FEnderecosPermitidos;
+    quint64 FConsultaHost = 0;
+    QString FErroPorta;
+    QHash<quint64, std::shared_ptr<TConexao>> FConexoes;
     quint64 FProximaOrigem = 1;
-    QString FErro;
+    mutable QMutex FTravaSituacao;
+    QString FSituacao;
 };
 
 class TClienteAutomatizacao : public QObject {
     Q_OBJECT
 
 public:
-    explicit TClienteAutomatizacao(TSlotEntrega& destino, QObject* parent = nullptr);
+    TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink avisos, QObject* parent = nullptr);
 
-    // Starts connecting to HOST:PORTA without waiting.
+    // Connects to HOST:PORTA without waiting, and again whenever the connection is lost.
     void Abrir(const QString& host, quint16 porta);
     bool Ativo() const { return FSocket.state() == QAbstractSocket::ConnectedState; }
+    // Empty when the link can receive; otherwise why it cannot (any thread).
+    QString Situacao() const;
     QString Host() const { return FHost; }
     quint16 Porta() const { return FPorta; }
     void Fechar();
 
 private:
+    void Conectar();
+    void LerMensagens();
+    void AtualizarSituacao(const QString& situacao);
+
     TSlotEntrega& FDestino;
+    TAvisosLink FAvisos;
     QTcpSocket FSocket;
+    TSeparadorMensagens FSeparador{TSeparadorMensagens::TFormato::Aplipack};
+    QTimer FEspera;
+    QTimer FNovaTentativa;
     QString FHost;
     quint16 FPorta = 0;
+    bool FAberto = false;
+    mutable QMutex FTravaSituacao;
+    QString FSituacao;
 };
 
 // The window's automation links: at most one server and one client, each reused by the next

@@ -38,12 +38,16 @@ void TThreadLeitura::BuscaProduto(const QString& codigo)
     numero_op = QString::number(ordem, 'f', 0);
     vERRO.clear();
     AbrirDetalhesProduto(ordem, codigo);
+    // Without the product's row there are no limits, dates nor tare to store the box with.
+    if (Q_DetalhesProduto.IsEmpty()) {
+        vERRO = ErrosCaixa::ERRO_0006;
+        return;
+    }
     if (!VerificarSituacaoItem())
         return;
     idioma_padrao = Q_DetalhesProduto.FieldByName("id_idioma").AsFloat();
     FSequencialProduto = Q_DetalhesProduto.FieldByName("sequencial_produto").AsString();
-    if (!Q_DetalhesProduto.IsEmpty())
-        CalculaValoresProduto();
+    CalculaValoresProduto();
     CalculaTara();
     CalculaControlePecas();
 }

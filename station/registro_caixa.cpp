@@ -31,6 +31,31 @@ QVariant PositivoOuNulo(double valor)
     return valor > 0 ? QVariant(valor) : QVariant();
 }
 
+// A received text as the audit row keeps it: control characters (NUL among them, which the
+// databases cannot keep) written as \xNN.
+QString TextoAuditoria(const QString& texto)
+{
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            resultado += QString("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
+        else
+            resultado += c;
+    }
+    return resultado;
+}
+
+// Takes back the box's transaction after an error; a connection already lost has nothing to take
+// back, and the error that lost it is the one to report.
+void DesfazerSemFalha(const QString& conexao)
+{
+    try {
+        TConexao::Desfazer(conexao);
+    } catch (const std::exception&) {
+    }
+}
+
 // The piece count of the box; 0 when the field holds no number.
 double NumeroPecas(const QString& pecas)
 {
@@ -42,7 +67,8 @@ double NumeroPecas(const QString& pecas)
 
 bool TThreadLeitura::RegistrarCaixa()
 {
-    LerCaixa();
+    if (vERRO.isEmpty())
+        LerCaixa();
     if (vERRO.isEmpty())
         VerificarPreEtiqueta();
     if (vERRO.isEmpty())
@@ -54,20 +80,19 @@ bool TThreadLeitura::RegistrarCaixa()
     return vERRO.isEmpty() && GravarCaixa();
 }
 
-// Product code and pre-label id of the box string (positions 1-9 and 10-19).
+// Product code and pre-label id of the box string (positions 1-9 and 10-19); either one empty,
+// zero or not a number refuses the box.
 void TThreadLeitura::LerCaixa()
 {
     const QString codigo = FRetorno.left(9).trimmed();
     double valor = 0;
-    if (!codigo.isEmpty() && !LerNumero(codigo, valor))
-        throw EErro("Código de produto inválido na caixa: \"" + FRetorno.left(9) + "\"");
-    FCodigoProduto = codigo.isEmpty() ? QString() : TextoNumero(valor);
-    if (FCodigoProduto.isEmpty() || FCodigoProduto == "0") {
+    if (codigo.isEmpty() || !LerNumero(codigo, valor) || valor == 0) {
         vERRO = ERRO_0001;
         return;
     }
+    FCodigoProduto = TextoNumero(valor);
     FNumeroCaixa = FRetorno.mid(9, 10);
-    if (FNumeroCaixa.isEmpty() || FNumeroCaixa == "0000000000")
+    if (FNumeroCaixa.isEmpty() || FNumeroCaixa == "0000000000" || !LerNumero(FNumeroCaixa, valor))
         vERRO = ERRO_0001;
 }
 
@@ -84,8 +109,7 @@ void TThreadLeitura::VerificarPreEtiqueta()
     Monitoragem("Valida se existe a pré etiqueta e adiquire a linha de produção");
     Monitoragem("FNumeroCaixa: " + FNumeroCaixa);
     double id = 0;
-    if (!FNumeroCaixa.trimmed().isEmpty() && !LerNumero(FNumeroCaixa, id))
-        throw EErro("Pré-etiqueta inválida na caixa: \"" + FNumeroCaixa + "\"");
+    LerNumero(FNumeroCaixa, id);
     Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
     Q_PreEtiquetaCaixa.Open();
     vLinhaProducao = 0;
@@ -116,7 +140,8 @@ void TThreadLeitura::VerificarLinha()
             static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
 }
 
-// Weight (position 26 on, grams) and piece count (positions 23-24) of the box string.
+// Weight (position 26 on, grams) and piece count (positions 23-24) of the box string; a piece
+// count that is not a number refuses the box as unread.
 void TThreadLeitura::VerificarPesoEPecas()
 {
     FTemperatura = FRetorno.mid(19, 1);
@@ -132,7 +157,10 @@ void TThreadLeitura::VerificarPesoEPecas()
         return;
     }
     FPecas = FRetorno.mid(22, 2);
-    if (vEsteira == "Asuan" && (FPecas.trimmed().isEmpty() || FPecas == "00"))
+    double pecas = 0;
+    if (!FPecas.trimmed().isEmpty() && !LerNumero(FPecas, pecas))
+        vERRO = ERRO_0010;
+    else if (vEsteira == "Asuan" && (FPecas.trimmed().isEmpty() || FPecas == "00"))
         vERRO = ERRO_0010;
 }
 
@@ -205,7 +233,7 @@ void TThreadLeitura::VerificarLimites()
 }
 
 // Lot step, stock entry, item closing and success audit row in one transaction; then the label.
-// True when the box was stored.
+// True when the box was stored; a box refused on the way leaves nothing of it.
 bool TThreadLeitura::GravarCaixa()
 {
     QString numeroCaixa;
@@ -214,7 +242,7 @@ bool TThreadLeitura::GravarCaixa()
         SepararLote();
         if (vERRO.isEmpty())
             numeroCaixa = GravarLoteEntradaEAuditoria();
-        if (vERRO == ERRO_0005) {
+        if (numeroCaixa.isEmpty()) {
             vIdLoteEntrada = 0;
             TConexao::Desfazer(Conexao());
         } else {
@@ -222,7 +250,7 @@ bool TThreadLeitura::GravarCaixa()
         }
     } catch (...) {
         vIdLoteEntrada = 0;
-        TConexao::Desfazer(Conexao());
+        DesfazerSemFalha(Conexao());
         throw;
     }
     if (numeroCaixa.isEmpty())
@@ -247,8 +275,10 @@ QString TThreadLeitura::GravarLoteEntradaEAuditoria()
     Monitoragem("Gerando Numero Caixa");
     const QString numeroCaixa = GeraNumeroCaixa();
     Monitoragem("Gerado Numero Caixa:" + numeroCaixa);
-    if (numeroCaixa.isEmpty())
-        throw EErro("Não foi possível gerar o número da caixa.");
+    if (numeroCaixa.isEmpty()) {
+        vERRO = ERRO_0024;
+        return {};
+    }
     Monitoragem("Gerando Lote Entrada");
     InserirLoteEntrada(numeroCaixa);
     Monitoragem("Lote Entrada Gerado");
@@ -316,7 +346,7 @@ void TThreadLeitura::InserirAuditoria(const QVariant& id, const QVariant& idLinh
     q.ParamByName("id_pre_etiqueta").Value(idPreEtiqueta);
     q.ParamByName("id_lote_entrada").Value(idLoteEntrada);
     q.ParamByName("data_producao").Value(dataProducao);
-    q.ParamByName("string_plc").AsString(FRetorno);
+    q.ParamByName("string_plc").AsString(TextoAuditoria(FRetorno));
     q.ParamByName("mensagem_erro").AsString(mensagem);
     q.ParamByName("id_tabela_pcp").Value(idTabelaPcp);
     q.ExecSQL();

@@ -1,30 +1,30 @@
 #include "slot_entrega.h"
 
-void TSlotEntrega::Gravar(const QString& texto, quint64 origem)
+void TSlotEntrega::Gravar(const TMensagemSlot& mensagem)
 {
     QMutexLocker l(&FTrava);
-    FMensagem = {texto, origem};
+    FMensagens.enqueue(mensagem);
     FCondicao.wakeAll();
-}
-
-QString TSlotEntrega::Ler() const
-{
-    QMutexLocker l(&FTrava);
-    return FMensagem.texto;
 }
 
 void TSlotEntrega::Limpar()
 {
-    Gravar({});
+    QMutexLocker l(&FTrava);
+    FMensagens.clear();
 }
 
-TMensagemSlot TSlotEntrega::Aguardar(const std::function<bool(const QString&)>& aceita,
-                                     const std::function<bool()>& parar)
+qsizetype TSlotEntrega::Quantidade() const
 {
     QMutexLocker l(&FTrava);
-    while (!parar() && !aceita(FMensagem.texto))
+    return FMensagens.size();
+}
+
+TMensagemSlot TSlotEntrega::Retirar(const std::function<bool()>& parar)
+{
+    QMutexLocker l(&FTrava);
+    while (!parar() && FMensagens.isEmpty())
         FCondicao.wait(&FTrava);
-    return parar() ? TMensagemSlot() : FMensagem;
+    return parar() ? TMensagemSlot() : FMensagens.dequeue();
 }
 
 void TSlotEntrega::Acordar()
@@ -33,9 +33,24 @@ void TSlotEntrega::Acordar()
     FCondicao.wakeAll();
 }
 
+namespace {
+
+template <typename F>
+void ParaCada(TSlotsEstacao& s, F acao)
+{
+    for (TSlotEntrega* slot : {&s.vRetornoComPortLeitor, &s.vRetornoComPortBalanca, &s.vRetornossClientBalanca,
+                               &s.vRetornossClientAutomatizacao, &s.vRetornossServerAutomatizacao})
+        acao(*slot);
+}
+
+} // namespace
+
 void TSlotsEstacao::Acordar()
 {
-    for (TSlotEntrega* s : {&vRetornoComPortLeitor, &vRetornoComPortBalanca, &vRetornossClientBalanca,
-                            &vRetornossClientAutomatizacao, &vRetornossServerAutomatizacao, &vControleValor})
-        s->Acordar();
+    ParaCada(*this, [](TSlotEntrega& s) { s.Acordar(); });
+}
+
+void TSlotsEstacao::Limpar()
+{
+    ParaCada(*this, [](TSlotEntrega& s) { s.Limpar(); });
 }

@@ -1,46 +1,50 @@
-// A hand-over slot: the last text a device or socket event received, written on the window's
-// thread and read by the reading thread, which can block until a new text or its own stop
-// request arrives (no polling).
+// A hand-over slot: the messages a device or socket event received, written on the window's
+// thread and taken in order by the reading thread, which blocks until a message or its own stop
+// request arrives (no polling). Every message written is taken once: none is dropped, merged or
+// replaced by a later one.
 #pragma once
 
 #include <QMutex>
+#include <QQueue>
 #include <QString>
 #include <QWaitCondition>
 #include <functional>
 
-// A text with the connection it came from (0 when it does not matter).
+// A received text with the connection it came from (0 when it does not matter); incompleta when
+// its bytes could not form a message of the equipment's layout.
 struct TMensagemSlot {
     QString texto;
     quint64 origem = 0;
+    bool incompleta = false;
 };
 
 class TSlotEntrega {
 public:
-    void Gravar(const QString& texto, quint64 origem = 0);
-    QString Ler() const;
+    void Gravar(const TMensagemSlot& mensagem);
+    void Gravar(const QString& texto) { Gravar(TMensagemSlot{texto}); }
     void Limpar();
-    // Blocks until ACEITA holds for the slot's text (returned with its origin) or PARAR holds
-    // (an empty message is returned). Both are tested again whenever the slot is written or
-    // Acordar is called.
-    TMensagemSlot Aguardar(const std::function<bool(const QString&)>& aceita,
-                           const std::function<bool()>& parar);
-    // Makes every wait test its conditions again (after a stop request).
+    qsizetype Quantidade() const;
+    // Blocks until a message waits or PARAR holds, and takes the oldest message; an empty one
+    // when PARAR holds (messages then stay for the next reader). PARAR is tested again whenever
+    // the slot is written or Acordar is called.
+    TMensagemSlot Retirar(const std::function<bool()>& parar);
+    // Makes every wait test its stop condition again (after a stop request).
     void Acordar();
 
 private:
     mutable QMutex FTrava;
     QWaitCondition FCondicao;
-    TMensagemSlot FMensagem;
+    QQueue<TMensagemSlot> FMensagens;
 };
 
-// The window's hand-over slots and the last automation message already taken.
+// The window's hand-over slots.
 struct TSlotsEstacao {
     TSlotEntrega vRetornoComPortLeitor;
     TSlotEntrega vRetornoComPortBalanca;
     TSlotEntrega vRetornossClientBalanca;
     TSlotEntrega vRetornossClientAutomatizacao;
     TSlotEntrega vRetornossServerAutomatizacao;
-    TSlotEntrega vControleValor;
 
     void Acordar();
+    void Limpar();
 };

@@ -2,6 +2,7 @@
 
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
+#include "erro.h"
 
 TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
                                const QString& origem)
@@ -34,8 +35,14 @@ TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
 {
     vEsteira = janela.LinhaSelecionada().fornecedorEsteiraAutomat;
     vImprimiEtiquetaErro = janela.LinhaSelecionada().imprimeEtiquetaErro;
-    if (!origem.isEmpty())
+    if (origem.isEmpty())
+        return;
+    try {
         VerificarPerifericos();
+    } catch (const EErro& e) {
+        FTextoErroMontagem = e.Mensagem();
+        FErroMontagemBanco = dynamic_cast<const EErroBanco*>(&e) != nullptr;
+    }
 }
 
 TThreadLeitura::~TThreadLeitura() = default;
@@ -55,6 +62,11 @@ void TThreadLeitura::ZeraVariaveisThread()
     FSequencialProduto.clear();
     FRetorno.clear();
     numero_op.clear();
+    parametro_lote = 0;
+    operacao_lote.clear();
+    numero_lote.clear();
+    FAguardaResposta = false;
+    vIdAuditoriaErro = 0;
     layout_padrao = true;
     data_producao = {};
     data_Validade = {};

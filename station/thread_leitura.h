@@ -2,6 +2,9 @@
 // against the production database (checks, production order, packaging data, box number, stock
 // entry and audit rows), answers the equipment and asks the window to refresh. Every statement
 // runs on the thread's own connection through its own prepared queries, reused for every box.
+// Every message taken gets exactly one answer; equipment bytes that do not convert are a refused
+// box, never an error that ends the thread. Only one reading thread of the process takes messages
+// at a time: a thread that replaces another starts reading once the other has ended.
 #pragma once
 
 #include "janela_estacao.h"
@@ -9,7 +12,6 @@
 #include "query.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <memory>
@@ -24,16 +26,18 @@ public:
     // Built on the window's thread. JANELA: the station window; CONEXAO: the connection the
     // thread's statements run on. With ORIGEM, the thread opens CONEXAO itself as a clone of the
     // connection ORIGEM when it starts (and closes it when it ends), and the equipment links of
-    // the window's line are opened here; a set-up that failed leaves ErroMontagem true.
+    // the window's line are opened here; a set-up that failed leaves ErroMontagem true with its
+    // reason in TextoErroMontagem (ErroMontagemBanco: the database failed).
     TThreadLeitura(TJanelaEstacao& janela, const QString& conexao, const QString& origem = {});
     ~TThreadLeitura() override;
 
     const QString& Conexao() const { return FConexao; }
-    bool ErroMontagem() const { return FErroMontagem; }
+    bool ErroMontagem() const { return !FTextoErroMontagem.isEmpty(); }
+    bool ErroMontagemBanco() const { return FErroMontagemBanco; }
+    const QString& TextoErroMontagem() const { return FTextoErroMontagem; }
 
-    // Releases the equipment links (window's thread): the station stops.
-    void DesconectarThread();
-    // Asks the thread to stop: its wait for a box ends at once.
+    // Asks the thread to stop: its wait for a box ends at once; a box in hand is finished and
+    // answered first.
     void SolicitarParada();
 
     // Empties the per-box state.
@@ -46,7 +50,7 @@ public:
     // Checks and stores the box of FRetorno; true when it was stored. A failing check leaves its
     // text in vERRO; the box's rows are then not written. The stock entry, the item closing and
     // the success audit row are written together or not at all; database errors raise
-    // EErroBanco.
+    // EErroBanco. A stored box whose label was not printed leaves ERROR_9992 in vERRO.
     bool RegistrarCaixa();
     // The audit row of a refused box (vERRO); returns its id.
     double GravarAuditoriaErro();
@@ -77,7 +81,7 @@ public:
 
     // --- labels ---------------------------------------------------------------------------
     // The error label of a refused box: QTD copies of the line's error layout numbered
-    // NUMEROCAIXA; false when its label job could not be made.
+    // NUMEROCAIXA; false when it was not printed.
     bool ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa);
     // The label record of the stored box.
     TEtiqueta MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
@@ -117,6 +121,8 @@ public:
     bool reimpressao = false;
     std::optional<double> utiliza_rendimento;
     double vIdLoteEntrada = 0;
+    // The error audit row the box already has (the label's, ERROR_9992); 0 when none.
+    double vIdAuditoriaErro = 0;
     QString v_especieMovimento;
     QString numero_op;
     double generica = 0;
@@ -183,7 +189,8 @@ protected:
     void run() override;
     // The lot separation and samples of export destinations (registration step C).
     virtual void SepararLote();
-    // The box label (registration step 24).
+    // The box label (registration step 24); a label that was not printed gives ERROR_9992 with
+    // its audit row.
     virtual void RotinaImpressao(int quantidade, const QString& numeroCaixa);
 
     void Monitoragem(const QString& mensagem) { FJanela.Monitoragem(mensagem); }
@@ -232,24 +239,29 @@ private:
     double LayoutMaterial();
 
     // -- labels
+    // Prints ETQ through a label job and waits for it; true when a copy was printed.
     bool ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois);
     void DefinirMovimento(TEtiqueta& etq);
     void DefinirDatasProduto(TEtiqueta& etq);
 
     // -- reading cycle and equipment links
     void VerificarPerifericos();
+    TEnderecoAutomatizacao EnderecoAutomatizacao(const TQuery& linha) const;
+    TAvisosLink AvisosLink();
     void AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& endereco);
     void AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& endereco);
     void ExecutarCiclo();
     void ProcessarRetorno();
     void ExecutarCaminhoErro();
-    void TratarExcecao();
+    void TratarExcecao(const QString& texto);
     void Limpar();
     void SalvarLog();
+    // The ready status, or why the equipment's link cannot receive.
+    void MostrarPronto();
+    // The one answer of the message in hand (Torfresma); later calls for it send nothing.
     void ResponderEquipamento(const QString& texto);
     QString LerRetornoAplipack();
     QString LerRetornoTorfresma();
-    TMensagemSlot AguardarMensagem(TSlotEntrega& slot);
     QString MontarCaixaAplipack(const QString& mensagem);
     // The stop condition of the thread's waits.
     std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
@@ -257,15 +269,19 @@ private:
     TJanelaEstacao& FJanela;
     QString FConexao;
     QString FConexaoOrigem;
-    bool FErroMontagem = false;
+    QString FTextoErroMontagem;
+    bool FErroMontagemBanco = false;
     bool vHabilitado_UE = false;
     bool pesagemAtiva = false;
     QString FStringAnterior;
     QString TagWrite;
     QString TagRead;
-    QPointer<TClienteAutomatizacao> ssClientAutomatizacao;
-    QPointer<TServidorAutomatizacao> ssServerAutomatizacao;
+    // The window's links (kept by the window for as long as it lives).
+    TClienteAutomatizacao* ssClientAutomatizacao = nullptr;
+    TServidorAutomatizacao* ssServerAutomatizacao = nullptr;
     quint64 FOrigemRetorno = 0;
+    // The message in hand still waits for its answer.
+    bool FAguardaResposta = false;
     // Company of the window's line whose plant parameters are open (-1: none yet).
     double FEmpresaParametros = -1;
 };

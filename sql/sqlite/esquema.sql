@@ -11,13 +11,36 @@
 -- ============================================================================================
 -- Schema verto: session rows of the host, plant configuration, temporary lists, messages
 -- ============================================================================================
--- Connection parameters written by the host before it hands over its session.
-CREATE TABLE IF NOT EXISTS verto.verto_session (
+-- Connection parameters written by the host before it hands over its session, kept per
+-- connection: the view verto.verto_session shows and changes only the rows of the current
+-- connection (verto__sessao()), so that two stations on one database folder never take each
+-- other's parameters. Rows a connection left behind are removed a day later by the next one.
+CREATE TABLE IF NOT EXISTS verto.verto_session_dados (
     id_verto_session                   INTEGER PRIMARY KEY,
+    sessao                             INTEGER NOT NULL,
     name                               TEXT,
     c_value                            TEXT,
-    n_value                            REAL
+    n_value                            REAL,
+    data_criacao                       TEXT DEFAULT (datetime('now', 'localtime'))
 );
+
+CREATE INDEX IF NOT EXISTS verto.ix_verto_session_dados_sessao ON verto_session_dados (sessao);
+
+CREATE VIEW IF NOT EXISTS verto.verto_session AS
+SELECT id_verto_session, name, c_value, n_value
+  FROM verto_session_dados
+ WHERE sessao = verto__sessao();
+
+CREATE TRIGGER IF NOT EXISTS verto.tg_verto_session_inclusao INSTEAD OF INSERT ON verto_session
+BEGIN
+    INSERT INTO verto_session_dados (sessao, name, c_value, n_value)
+    VALUES (verto__sessao(), NEW.name, NEW.c_value, NEW.n_value);
+END;
+
+CREATE TRIGGER IF NOT EXISTS verto.tg_verto_session_exclusao INSTEAD OF DELETE ON verto_session
+BEGIN
+    DELETE FROM verto_session_dados WHERE id_verto_session = OLD.id_verto_session;
+END;
 
 -- The plant's configuration row, one column per setting.
 CREATE TABLE IF NOT EXISTS verto.config_verto (

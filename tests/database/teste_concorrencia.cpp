@@ -1,5 +1,5 @@
-// Two connections at work at the same time: sequences drawn from two threads, and the IN-list
-// kept private to each database session.
+// Two connections at work at the same time: sequences drawn from two threads, and the IN-list and
+// the host's session rows kept private to each database session.
 #include "banco_teste.h"
 #include "conexao.h"
 #include "consultas_servidor.h"
@@ -40,6 +40,24 @@ QList<double> LerClausulaIn(const QString& conexao)
     return numeros;
 }
 
+void GravarSessao(const QString& conexao, const QString& nome, const QString& valor)
+{
+    TQuery q(conexao, "INSERT INTO verto.verto_session (name, c_value, n_value) VALUES (:name, :valor, 1)");
+    q.ParamByName("name").AsString(nome);
+    q.ParamByName("valor").AsString(valor);
+    q.ExecSQL();
+}
+
+QStringList LerSessao(const QString& conexao)
+{
+    TQuery q(conexao, "SELECT name, c_value FROM verto.verto_session ORDER BY name");
+    q.Open();
+    QStringList linhas;
+    for (; !q.Eof(); q.Next())
+        linhas.append(q.FieldByName("name").AsString() + "=" + q.FieldByName("c_value").AsString());
+    return linhas;
+}
+
 } // namespace
 
 class TTesteConcorrencia : public QObject {
@@ -48,6 +66,7 @@ class TTesteConcorrencia : public QObject {
 private slots:
     void sortearSequenciaEmDoisFios();
     void separarClausulaInPorSessao();
+    void separarLinhasDeSessaoPorConexao();
 };
 
 void TTesteConcorrencia::sortearSequenciaEmDoisFios()
@@ -98,6 +117,25 @@ void TTesteConcorrencia::separarClausulaInPorSessao()
     LimpaClausulaIn("sessao_a", 9);
     QCOMPARE(LerClausulaIn("sessao_a"), QList<double>{});
     QCOMPARE(LerClausulaIn("sessao_b"), (QList<double>{201}));
+}
+
+// Two stations starting on one database (one SQLite folder, one PostgreSQL server) never take
+// each other's line and options.
+void TTesteConcorrencia::separarLinhasDeSessaoPorConexao()
+{
+    TBancoTeste banco;
+    banco.Abrir("estacao_a");
+    banco.Abrir("estacao_b");
+    GravarSessao("estacao_a", "*BDE*ESTACAO LINHA", "1");
+    GravarSessao("estacao_b", "*BDE*ESTACAO LINHA", "2");
+    GravarSessao("estacao_b", "*BDE*ESTACAO INICIAR", "1");
+
+    QCOMPARE(LerSessao("estacao_a"), QStringList({"*BDE*ESTACAO LINHA=1"}));
+    QCOMPARE(LerSessao("estacao_b"), QStringList({"*BDE*ESTACAO INICIAR=1", "*BDE*ESTACAO LINHA=2"}));
+
+    TQuery("estacao_a", "DELETE FROM verto.verto_session WHERE name LIKE '*BDE*%'").ExecSQL();
+    QCOMPARE(LerSessao("estacao_a"), QStringList());
+    QCOMPARE(LerSessao("estacao_b").size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TTesteConcorrencia)

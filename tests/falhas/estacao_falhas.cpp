@@ -1,5 +1,6 @@
 #include "estacao_falhas.h"
 
+#include "conexao.h"
 #include "query.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ namespace {
 
 const QString RespostaOk = "200: Transação OK";
 const QString MensagemCaixaGerada = "Gerado Lote Entrada";
+const QString RespostaSemEtiqueta = "400: ERROR_9992: Erro na impressão da etiqueta testeira";
 
 QString Executar(const QStringList& argumentos)
 {
@@ -48,7 +50,7 @@ TPlantaDemo::TPlantaDemo()
 
 TProcessoTeste::TProcessoTeste(const QString& programa, const QStringList& argumentos)
 {
-    FProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcesso.setProcessChannelMode(QProcess::MergedChannels);
     FProcesso.setStandardOutputFile(FPasta.filePath("saida"));
     FProcesso.start(programa, argumentos);
     if (!FProcesso.waitForStarted(10000))
@@ -107,9 +109,10 @@ void TProcessoTeste::Matar()
     AguardarFim(10000);
 }
 
-TEstacaoTeste::TEstacaoTeste(const QString& ini, const QStringList& opcoes)
+TEstacaoTeste::TEstacaoTeste(const QString& ini, const QStringList& opcoes, TTela tela)
     : TProcessoTeste(ProgramaVizinho("estacao"),
-                     QStringList({"--config", ini, "--headless", "--line", "1", "--start"}) + opcoes)
+                     QStringList({"--config", ini, "--line", "1", "--start"})
+                         + (tela == TTela::Sem ? QStringList({"--headless"}) : QStringList()) + opcoes)
 {
 }
 
@@ -154,6 +157,13 @@ TRespostas LerRespostas(const QString& saidaSimulador)
     return respostas;
 }
 
+QStringList SepararRespostas(const QByteArray& recebido)
+{
+    static const QRegularExpression inicio("(?=200: |400: )");
+    QStringList respostas = QString::fromLatin1(recebido).split(inicio, Qt::SkipEmptyParts);
+    return respostas;
+}
+
 QStringList VerificarInvariante(const QString& conexao, const TRespostas& respostas)
 {
     QStringList falhas;
@@ -176,7 +186,7 @@ QStringList VerificarInvariante(const QString& conexao, const TRespostas& respos
         const qint64 pre = entradas.FieldByName("id_pre_etiqueta").AsInteger();
         ++entradasPorPreEtiqueta[pre];
         const QStringList dadas = respostas.value(pre);
-        const bool respondida = dadas.contains(RespostaOk);
+        const bool respondida = dadas.count(RespostaOk) + dadas.count(RespostaSemEtiqueta) == 1;
         const bool semResposta = std::all_of(dadas.begin(), dadas.end(),
                                              [](const QString& r) { return r.startsWith("sem resposta"); });
         if (!respondida && !semResposta)
@@ -196,5 +206,70 @@ QStringList VerificarInvariante(const QString& conexao, const TRespostas& respos
     numeros.Open();
     for (numeros.First(); !numeros.Eof(); numeros.Next())
         falhas.append("número de caixa repetido: " + numeros.FieldByName("numero_caixa").AsString());
+    TQuery semMensagem(conexao, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
+                                " WHERE string_plc IS NULL OR string_plc = ''");
+    semMensagem.Open();
+    if (semMensagem.FieldByName("n").AsInteger() > 0)
+        falhas.append(semMensagem.FieldByName("n").AsString() + " linhas de auditoria sem mensagem");
     return falhas;
+}
+
+bool TEsteiraCrua::Conectar()
+{
+    const QDeadlineTimer limite(30000);
+    while (FSocket.state() != QAbstractSocket::ConnectedState && !limite.hasExpired()) {
+        FSocket.abort();
+        FRecebido.clear();
+        FSocket.connectToHost("127.0.0.1", FPorta);
+        if (!FSocket.waitForConnected(1000))
+            QTest::qWait(200);
+    }
+    return FSocket.state() == QAbstractSocket::ConnectedState;
+}
+
+void TEsteiraCrua::Escrever(const QByteArray& bytes)
+{
+    FSocket.write(bytes);
+    FSocket.flush();
+}
+
+QByteArray TEsteiraCrua::Enviar(const QByteArray& mensagem, int espera)
+{
+    Conectar();
+    Escrever(mensagem);
+    QByteArray resposta;
+    const QDeadlineTimer limite(espera);
+    while (!limite.hasExpired() && FSocket.state() == QAbstractSocket::ConnectedState) {
+        if (FSocket.waitForReadyRead(resposta.isEmpty() ? 100 : 300))
+            resposta += FSocket.readAll();
+        else if (!resposta.isEmpty())
+            break;
+    }
+    return resposta + FSocket.readAll();
+}
+
+QStringList TEsteiraCrua::Respostas(int quantidade, int espera)
+{
+    const QDeadlineTimer limite(espera);
+    while (SepararRespostas(FRecebido).size() < quantidade && !limite.hasExpired()
+           && FSocket.state() == QAbstractSocket::ConnectedState) {
+        if (FSocket.waitForReadyRead(100))
+            FRecebido += FSocket.readAll();
+    }
+    FRecebido += FSocket.readAll();
+    return SepararRespostas(FRecebido);
+}
+
+void BloquearEscrita(const QString& conexao, TDriverBanco driver)
+{
+    TConexao::IniciarTransacao(conexao);
+    if (driver == TDriverBanco::PostgreSQL) {
+        QSqlDatabase banco = TConexao::Banco(conexao);
+        TConexao::Dialeto(conexao)->ExecutarScript(banco, "LOCK TABLE verto_pcp.lote_entrada IN EXCLUSIVE MODE");
+    }
+}
+
+void LiberarEscrita(const QString& conexao)
+{
+    TConexao::Desfazer(conexao);
 }

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 // A program built beside the test.
@@ -26,8 +27,8 @@ struct TPlantaDemo {
     QString ini;
 };
 
-// A program run in the background whose standard output goes to a file read as it grows (a pipe
-// left unread would hold the program once full).
+// A program run in the background whose standard output and error go to a file read as it grows
+// (a pipe left unread would hold the program once full).
 class TProcessoTeste {
 public:
     TProcessoTeste(const QString& programa, const QStringList& argumentos);
@@ -51,10 +52,13 @@ private:
     qint64 FLido = 0;
 };
 
-// The headless station on line 1 of the demo plant, started at once (--start), with OPCOES.
+// The station on line 1 of the demo plant, started at once (--start), with OPCOES: headless, or
+// with a display (Qt's offscreen platform) where the operator's messages are windows nobody
+// closes.
 class TEstacaoTeste : public TProcessoTeste {
 public:
-    TEstacaoTeste(const QString& ini, const QStringList& opcoes = {});
+    enum class TTela { Sem, Com };
+    TEstacaoTeste(const QString& ini, const QStringList& opcoes = {}, TTela tela = TTela::Sem);
     // Waits until the station reads boxes.
     bool AguardarPronta(int milissegundos = 30000);
 };
@@ -71,8 +75,37 @@ std::unique_ptr<TProcessoTeste> IniciarImpressora(quint16 porta, const QString& 
 using TRespostas = QMap<qint64, QStringList>;
 TRespostas LerRespostas(const QString& saidaSimulador);
 qint64 PreEtiquetaDaCaixa(const QString& caixa);
+// The answers the station wrote on one connection, one by one (they have no line end).
+QStringList SepararRespostas(const QByteArray& recebido);
 
 // The rule after any fault: every "200" has exactly one stock entry with its success audit row;
-// every stock entry was answered "200" or its box got no answer at all (the thread ended first);
-// no pre-label has two stock entries; no box number repeats. Returns what is broken.
+// every stock entry was answered "200" or "400: ERROR_9992" (stored without its label), or its box
+// got no answer at all (the equipment was gone); no pre-label has two stock entries; no box number
+// repeats; every audit row keeps the message it was written for. Returns what is broken.
 QStringList VerificarInvariante(const QString& conexao, const TRespostas& respostas);
+
+// The conveyor's side of a raw connection, for messages the simulator would never send: it
+// writes bytes as given and reads the station's answers.
+class TEsteiraCrua {
+public:
+    explicit TEsteiraCrua(quint16 porta) : FPorta(porta) {}
+    // Connects (again when the station closed the connection), trying for up to 30 s.
+    bool Conectar();
+    void Escrever(const QByteArray& bytes);
+    // Sends MENSAGEM and returns what the station answered until it went quiet for 300 ms or
+    // closed the connection (at most ESPERA ms).
+    QByteArray Enviar(const QByteArray& mensagem, int espera);
+    // Waits until QUANTIDADE answers have come (at most ESPERA ms) and returns every answer read.
+    QStringList Respostas(int quantidade, int espera);
+    void Fechar() { FSocket.abort(); }
+
+private:
+    quint16 FPorta;
+    QTcpSocket FSocket;
+    QByteArray FRecebido;
+};
+
+// Holds the database's write lock (SQLite) or the stock entries' table (PostgreSQL) on the
+// connection CONEXAO until Liberar, as another program holding a long transaction would.
+void BloquearEscrita(const QString& conexao, TDriverBanco driver);
+void LiberarEscrita(const QString& conexao);

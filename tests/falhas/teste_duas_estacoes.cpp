@@ -28,6 +28,7 @@ private slots:
     void MesmasPreEtiquetas_cadaUmaGravadaUmaVez()
     {
         TPlantaDemo planta;
+        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
         const quint16 portaA = planta.portaEsteira;
         planta.banco.Abrir(ConexaoTeste);
         TEstacaoTeste estacaoA(planta.ini);

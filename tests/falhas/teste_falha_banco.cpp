@@ -1,5 +1,5 @@
-// The PostgreSQL server stopped and started again while boxes flow, with the restart option on:
-// the station comes back by itself and goes on, and no box is half stored. The test runs its own
+// The PostgreSQL server stopped and started again while boxes flow, on a station with its default
+// settings: it comes back by itself and goes on, and no box is half stored. The test runs its own
 // server, since it stops it.
 #include "estacao_falhas.h"
 
@@ -38,7 +38,8 @@ private slots:
     {
         constexpr int Caixas = 60;
         TPlantaDemo planta;
-        TEstacaoTeste estacao(planta.ini, {"--reiniciar"});
+        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
+        TEstacaoTeste estacao(planta.ini);
         QVERIFY(estacao.AguardarPronta());
         std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(planta.portaEsteira, 1001, Caixas, 50, 3000));
         QVERIFY(simulador->Aguardar(" -> ", 30000, 15));

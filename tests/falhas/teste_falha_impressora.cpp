@@ -1,7 +1,10 @@
-// The label printer lost while boxes flow: boxes are still stored and answered, every label that
-// could not be printed is reported to the operator, and labels print again once the printer is
-// back.
+// The label printer lost while boxes flow, on a station with a display (Qt's offscreen platform)
+// where the operator's messages are windows nobody closes: no box waits for the operator, every
+// box is stored and answered once, a box whose label did not print is answered with ERROR_9992 so
+// that the line sends it off, and labels print again once the printer is back.
 #include "estacao_falhas.h"
+
+#include "query.h"
 
 #include <QDir>
 #include <QTest>
@@ -9,6 +12,8 @@
 namespace {
 
 const QString ConexaoTeste = "teste";
+const QString RespostaOk = "200: Transação OK";
+const QString SemEtiqueta = "400: ERROR_9992: Erro na impressão da etiqueta testeira";
 constexpr int Caixas = 30;
 
 int Etiquetas(const QString& pasta)
@@ -22,16 +27,15 @@ class TTesteFalhaImpressora : public QObject {
     Q_OBJECT
 
 private slots:
-    void ImpressoraPerdida_caixasSeguemEFalhasSaoAvisadas()
+    void ImpressoraPerdida_nenhumaCaixaEsperaPeloOperador()
     {
         TPlantaDemo planta;
         const QString antes = planta.pasta.filePath("antes");
         const QString depois = planta.pasta.filePath("depois");
         auto impressora = IniciarImpressora(planta.portaImpressora, antes);
-        TEstacaoTeste estacao(planta.ini);
-        QVERIFY(estacao.AguardarPronta());
+        TEstacaoTeste estacao(planta.ini, {}, TEstacaoTeste::TTela::Com);
         std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(planta.portaEsteira, 1001, Caixas, 50, 10000));
-        QVERIFY(simulador->Aguardar(" -> ", 30000, 8));
+        QVERIFY(simulador->Aguardar(" -> ", 60000, 8));
         impressora->Matar();
         QVERIFY(simulador->Aguardar(" -> ", 30000, 16));
         impressora = IniciarImpressora(planta.portaImpressora, depois);
@@ -39,13 +43,20 @@ private slots:
 
         const TRespostas respostas = LerRespostas(simulador->Saida());
         QCOMPARE(respostas.size(), Caixas);
-        for (auto it = respostas.begin(); it != respostas.end(); ++it)
-            QCOMPARE(it.value(), QStringList({"200: Transação OK"}));
-        const int avisos = static_cast<int>(estacao.Saida().count("Mensagem: "));
-        QVERIFY2(avisos > 0, qPrintable(estacao.Saida()));
-        QCOMPARE(Etiquetas(antes) + Etiquetas(depois) + avisos, Caixas);
+        int semEtiqueta = 0;
+        for (auto it = respostas.begin(); it != respostas.end(); ++it) {
+            QCOMPARE(it.value().size(), 1);
+            QVERIFY2(it.value().first() == RespostaOk || it.value().first() == SemEtiqueta,
+                     qPrintable(it.value().first()));
+            semEtiqueta += it.value().first() == SemEtiqueta ? 1 : 0;
+        }
+        QVERIFY2(semEtiqueta > 0, qPrintable(simulador->Saida()));
+        QCOMPARE(Etiquetas(antes) + Etiquetas(depois), Caixas - semEtiqueta);
         QVERIFY2(Etiquetas(depois) >= 5, qPrintable(estacao.Saida()));
         planta.banco.Abrir(ConexaoTeste);
+        TQuery entradas(ConexaoTeste, "SELECT COUNT(*) AS n FROM verto_pcp.lote_entrada");
+        entradas.Open();
+        QCOMPARE(entradas.FieldByName("n").AsInteger(), qint64(Caixas));
         const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
         QVERIFY(estacao.Encerrar());

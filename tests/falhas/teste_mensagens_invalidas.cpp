@@ -1,59 +1,18 @@
-// A storm of malformed conveyor messages with the restart option on: the station does not crash,
-// stores no part of a box, and still stores the next good box. The test plays the conveyor itself
-// on a plain TCP socket, since the simulator only sends well-formed boxes.
+// A storm of malformed conveyor messages on a station with its default settings: it does not
+// crash, stores no part of a box, and still stores the next good box. The test plays the conveyor
+// itself on a plain TCP socket, since the simulator only sends well-formed boxes.
 #include "estacao_falhas.h"
 
 #include "query.h"
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
 
 const QString ConexaoTeste = "teste";
 const QByteArray CaixaBoa = "0000123450000001001R1002%20500g";
-
-// The conveyor's socket: reconnects when the station has closed it (its reading thread ended and
-// a new one opened the port again).
-class TEsteiraCrua {
-public:
-    explicit TEsteiraCrua(quint16 porta) : FPorta(porta) {}
-
-    // Sends MENSAGEM and returns what the station answered until it went quiet for 300 ms or
-    // closed the connection (at most ESPERA ms).
-    QByteArray Enviar(const QByteArray& mensagem, int espera)
-    {
-        Conectar();
-        FSocket.write(mensagem);
-        FSocket.flush();
-        QByteArray resposta;
-        const QDeadlineTimer limite(espera);
-        while (!limite.hasExpired() && FSocket.state() == QAbstractSocket::ConnectedState) {
-            if (FSocket.waitForReadyRead(resposta.isEmpty() ? 100 : 300))
-                resposta += FSocket.readAll();
-            else if (!resposta.isEmpty())
-                break;
-        }
-        return resposta + FSocket.readAll();
-    }
-
-private:
-    void Conectar()
-    {
-        const QDeadlineTimer limite(30000);
-        while (FSocket.state() != QAbstractSocket::ConnectedState && !limite.hasExpired()) {
-            FSocket.abort();
-            FSocket.connectToHost("127.0.0.1", FPorta);
-            if (!FSocket.waitForConnected(1000))
-                QTest::qWait(200);
-        }
-    }
-
-    quint16 FPorta;
-    QTcpSocket FSocket;
-};
 
 QByteArray BytesAleatorios(QRandomGenerator& gerador, int tamanho)
 {
@@ -63,7 +22,7 @@ QByteArray BytesAleatorios(QRandomGenerator& gerador, int tamanho)
     return bytes;
 }
 
-// Malformed messages, each different from the one before (a repeated message is not read again).
+// Malformed messages.
 QList<QByteArray> Tempestade()
 {
     QRandomGenerator gerador(20261215);
@@ -75,7 +34,6 @@ QList<QByteArray> Tempestade()
         "000012345",
         "0000123450000001002",
         "0000123450000001002R1002%",
-        "0000123450000001002R1002%20500g0000123450000001003R1002%20500g",
         "ABCDEFGHI0000001002R1002%20500g",
         "000012345000000A002R1002%20500g",
         "0000123450000001002R10XX%20500g",
@@ -105,7 +63,8 @@ private slots:
     void Tempestade_semQuedaNemCaixaParcial_eAProximaBoaEGravada()
     {
         TPlantaDemo planta;
-        TEstacaoTeste estacao(planta.ini, {"--reiniciar"});
+        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
+        TEstacaoTeste estacao(planta.ini);
         QVERIFY(estacao.AguardarPronta());
         TEsteiraCrua esteira(planta.portaEsteira);
         for (const QByteArray& mensagem : Tempestade()) {

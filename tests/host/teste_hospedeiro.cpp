@@ -93,6 +93,12 @@ private slots:
             << "[banco]\ndriver=sqlite\ncaminho=banco\n" << "Opção desconhecida";
         QTest::newRow("db init sem configuração") << QStringList({"db", "init"}) << QString()
                                                   << "Informe o arquivo de configuração";
+        QTest::newRow("espera de bloqueio inválida") << QStringList({"--config", "@"})
+                                                     << "[banco]\ndriver=sqlite\ncaminho=banco\nespera_bloqueio=0\n"
+                                                     << "espera_bloqueio";
+        QTest::newRow("reinício inválido") << QStringList({"--config", "@"})
+                                           << "[banco]\ndriver=sqlite\ncaminho=banco\n[estacao]\nreiniciar=talvez\n"
+                                           << "estacao/reiniciar";
     }
 
     void EntradaInvalida()
@@ -118,6 +124,37 @@ private slots:
             Executar({"--config", banco.EscreverArquivoConfiguracao(pasta.path()), "--headless"});
         QCOMPARE(r.saida, 2);
         QVERIFY2(r.erros.contains("db init"), qPrintable(r.erros));
+    }
+
+    // One of the schema files emptied (SQLite keeps a file per schema).
+    void EntradaInvalida_arquivoDeEsquemaVazio()
+    {
+        TBancoTeste banco(false);
+        if (banco.Driver() != TDriverBanco::SQLite)
+            QSKIP("só o SQLite guarda um arquivo por esquema");
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QCOMPARE(Executar({"db", "init", "--config", ini}).saida, 0);
+        QFile arquivo(banco.Configuracao().caminho + "/verto_pcp.db");
+        QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.close();
+        const TResultado r = Executar({"--config", ini, "--headless", "--line", "1", "--start"});
+        QCOMPARE(r.saida, 2);
+        QVERIFY2(r.erros.contains("db init"), qPrintable(r.erros));
+    }
+
+    // Without a display nobody can pick another line: the station says why and ends.
+    void LinhaInexistente_ditaOMotivoESai()
+    {
+        TBancoTeste banco;
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QCOMPARE(Executar({"db", "init", "--config", ini, "--demo"}).saida, 0);
+        const TResultado r = Executar({"--config", ini, "--headless", "--line", "77", "--start"});
+        QCOMPARE(r.saida, 2);
+        QVERIFY2(r.erros.contains("Linha de produção 77 não encontrada"), qPrintable(r.erros));
+        QVERIFY2(r.erros.contains("A estação não pode ser iniciada: nenhuma linha de produção está selecionada."),
+                 qPrintable(r.erros));
     }
 
     void EntradaInvalida_senhaErrada()
@@ -175,10 +212,8 @@ private slots:
              saida.contains("Aguardando iniciar o processo...")),
             30000);
         banco.Abrir(ConexaoTeste);
-        // On PostgreSQL each connection sees only its own session rows: count them all.
-        TQuery q(ConexaoTeste, banco.Driver() == TDriverBanco::PostgreSQL
-                                   ? "SELECT COUNT(*) AS N FROM verto.verto_session_dados"
-                                   : "SELECT COUNT(*) AS N FROM verto.verto_session");
+        // Each connection sees only its own session rows: count them all.
+        TQuery q(ConexaoTeste, "SELECT COUNT(*) AS N FROM verto.verto_session_dados");
         q.Open();
         QCOMPARE(q.FieldByName("N").AsInteger(), 0);
         p.terminate();
@@ -226,9 +261,23 @@ private slots:
         QVERIFY(reserva.listen(QHostAddress::LocalHost, 0));
         const QString porta = QString::number(reserva.serverPort());
         reserva.close();
+        QTcpServer reservaImpressora;
+        QVERIFY(reservaImpressora.listen(QHostAddress::LocalHost, 0));
+        const QString portaImpressora = QString::number(reservaImpressora.serverPort());
+        reservaImpressora.close();
         banco.Abrir(ConexaoTeste);
         TQuery(ConexaoTeste, "UPDATE verto_pcp.linha_producao SET port_automatizacao = " + porta
                                  + " WHERE id_linha_producao = 1").ExecSQL();
+        TQuery(ConexaoTeste, "UPDATE verto_pcp.parametro_balanca SET porta_impressora_1 = '127.0.0.1:"
+                                 + portaImpressora + "'").ExecSQL();
+        QProcess impressora;
+        impressora.start(QCoreApplication::applicationDirPath() + "/simulador_impressora",
+                         {"--porta", portaImpressora, "--pasta", pasta.filePath("etiquetas")});
+        QByteArray saidaImpressora;
+        QVERIFY(QTest::qWaitFor([&] {
+            saidaImpressora += impressora.readAllStandardOutput();
+            return saidaImpressora.contains("Escutando em");
+        }, 10000));
         QProcess estacao;
         estacao.start(Programa(), {"--config", ini, "--headless", "--line", "1", "--start", "--monitorar"});
         QProcess simulador;
@@ -246,6 +295,9 @@ private slots:
         QVERIFY(estacao.waitForFinished(30000));
         QCOMPARE(estacao.exitCode(), 0);
         QVERIFY(QString::fromUtf8(estacao.readAllStandardOutput()).contains("Gerado Numero Caixa:"));
+        QCOMPARE(QDir(pasta.filePath("etiquetas")).entryList(QDir::Files).size(), 3);
+        impressora.terminate();
+        QVERIFY(impressora.waitForFinished(10000));
     }
 };
 

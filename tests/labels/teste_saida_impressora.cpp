@@ -124,6 +124,33 @@ private slots:
         QCOMPARE(MensagemEnvio(porta), "Problemas ao abrir conexão com a porta " + porta + " da impressora !");
     }
 
+    // A port written as a TCP address with a bad port is refused, never written as a file of the
+    // current folder.
+    void PortaTcpInvalida_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::newRow("porta acima de 65535") << "impressora:99999";
+        QTest::newRow("porta zero") << "127.0.0.1:0";
+        QTest::newRow("porta com letras") << "impressora:91OO";
+        QTest::newRow("tcp:// sem porta") << "tcp://impressora";
+    }
+
+    void PortaTcpInvalida()
+    {
+        QFETCH(QString, porta);
+        QTemporaryDir pasta;
+        const QString anterior = QDir::currentPath();
+        QDir::setCurrent(pasta.path());
+        const QString esperada = "Porta da impressora inválida: \"" + porta + "\" (use host:porta, com a porta de 1 a 65535).";
+        QCOMPARE(MensagemEnvio(porta), esperada);
+        GravarArquivo(pasta.filePath("etiqueta"), "^XA\r\n^XZ\r\n");
+        QStringList mensagens;
+        QCOMPARE(ImprimirArquivo(pasta.filePath("etiqueta"), porta, mensagens), true);
+        QCOMPARE(mensagens, QStringList({esperada}));
+        QDir::setCurrent(anterior);
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList({"etiqueta"}));
+    }
+
     void ReservarArquivo_data()
     {
         QTest::addColumn<bool>("baseOcupado");

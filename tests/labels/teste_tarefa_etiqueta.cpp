@@ -159,9 +159,9 @@ private slots:
                      "WHERE p.id_pre_etiqueta BETWEEN 1001 AND 1003 ORDER BY 1",
                      Modelo203);
         QVERIFY(lista.ImprimirEtiquetaZPL(FSimulador->Porta(), {}, "1", LayoutTeste));
-        QTRY_COMPARE(Etiquetas().size(), 3);
-        QCOMPARE(Etiquetas(), QStringList({"^XA^FD1001|12345^FS^XZ", "^XA^FD1002|12345^FS^XZ",
-                                           "^XA^FD1003|12345^FS^XZ"}));
+        // A label file appears before the simulator has written all of it.
+        QTRY_COMPARE(Etiquetas(), QStringList({"^XA^FD1001|12345^FS^XZ", "^XA^FD1002|12345^FS^XZ",
+                                               "^XA^FD1003|12345^FS^XZ"}));
 
         QVERIFY(lista.ImprimirEtiquetaZPL(FSimulador->Porta(), "SELECT 1 AS UM FROM verto_pcp.pre_etiqueta WHERE 1 = 0",
                                           "1", LayoutTeste));

@@ -59,6 +59,14 @@ private:
     QStringList FAdvertencias;
     QStringList FRegistros;
 
+    // The warning of a window opened on a database where the user has no automated line.
+    static QString SemLinhas()
+    {
+        return "O usuário " + UsuarioAtual(Conexao).trimmed()
+               + " não tem linhas de produção automatizadas: verifique as empresas permitidas e as "
+                 "linhas de produção do usuário.";
+    }
+
 private slots:
     void init()
     {
@@ -213,7 +221,7 @@ private slots:
         Ex_F_ProducaoAutomatizada(nullptr, 1);
         QVERIFY(visivel);
         QVERIFY(F_ProducaoAutomatizada.isNull());
-        QVERIFY(FAdvertencias.isEmpty());
+        QCOMPARE(FAdvertencias, QStringList({SemLinhas()}));
         QCOMPARE(FRegistros, QStringList({"Aguardando iniciar o processo..."}));
     }
 
@@ -235,7 +243,7 @@ private slots:
         const QDateTime servidor = DataServidor(Conexao);
         DefinirRelogioLocal([servidor] { return servidor.addDays(2); });
         Ex_F_ProducaoAutomatizada(nullptr, 0);
-        QVERIFY(FAdvertencias.isEmpty());
+        QCOMPARE(FAdvertencias, QStringList({SemLinhas()}));
         QVERIFY(F_ProducaoAutomatizada && F_ProducaoAutomatizada->isVisible());
         F_ProducaoAutomatizada->close();
         QTRY_VERIFY(F_ProducaoAutomatizada.isNull());

@@ -81,6 +81,39 @@ void TPlantaTeste::Atualizar(const QString& tabela, const QVariantMap& valores,
     q.ExecSQL();
 }
 
+void TPlantaTeste::ExecutarDireto(const QString& sql)
+{
+    QSqlDatabase banco = TConexao::Banco(Conexao);
+    TConexao::Dialeto(Conexao)->ExecutarScript(banco, sql);
+}
+
+void TPlantaTeste::FalharAuditoriaDeSucesso(bool falhar)
+{
+    QSqlDatabase banco = TConexao::Banco(Conexao);
+    const auto dialeto = TConexao::Dialeto(Conexao);
+    const bool postgresql = FBanco->Driver() == TDriverBanco::PostgreSQL;
+    if (!falhar)
+        dialeto->ExecutarScript(banco, postgresql ? "DROP TRIGGER tg_falha_teste ON verto_pcp.producao_automatica"
+                                                  : "DROP TRIGGER verto_pcp.tg_falha_teste");
+    else if (postgresql)
+        dialeto->ExecutarScript(banco,
+            "CREATE OR REPLACE FUNCTION verto_pcp.falha_teste() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN RAISE EXCEPTION 'falha injetada'; END $$; "
+            "CREATE TRIGGER tg_falha_teste BEFORE INSERT ON verto_pcp.producao_automatica FOR EACH ROW "
+            "WHEN (NEW.mensagem_erro = 'Gerado Lote Entrada') EXECUTE FUNCTION verto_pcp.falha_teste();");
+    else
+        dialeto->ExecutarScript(banco,
+            "CREATE TRIGGER verto_pcp.tg_falha_teste BEFORE INSERT ON producao_automatica "
+            "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'falha injetada'); END;");
+}
+
+void TPlantaTeste::DefinirPortaImpressora(const QString& porta)
+{
+    Apagar("verto_pcp.parametro_balanca", "estacao = '" + NomeTerminal() + "'");
+    Inserir("verto_pcp.parametro_balanca", {{"id_parametro_balanca", 1}, {"codigo_empresa", Empresa},
+                                            {"estacao", NomeTerminal()}, {"porta_impressora_1", porta}});
+}
+
 void TPlantaTeste::Apagar(const QString& tabela, const QString& condicao)
 {
     TQuery q(Conexao, "DELETE FROM " + tabela + (condicao.isEmpty() ? QString() : " WHERE " + condicao));

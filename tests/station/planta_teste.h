@@ -64,6 +64,12 @@ public:
     QVariantMap Consultar(const QString& sql);
     // Every row of SQL.
     QList<QVariantMap> ConsultarTodas(const QString& sql);
+    // Runs a statement that cannot be prepared (schema changes).
+    void ExecutarDireto(const QString& sql);
+    // While on, writing a success audit row fails in the database (a trigger raises an error).
+    void FalharAuditoriaDeSucesso(bool falhar);
+    // The workstation's scale and printer parameters with its label printer port.
+    void DefinirPortaImpressora(const QString& porta);
 
 private:
     void CriarPlanta();

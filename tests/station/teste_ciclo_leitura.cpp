@@ -1,6 +1,7 @@
 // The reading thread's cycle over real loopback sockets: Torfresma boxes answered "200" or
-// "400: ", repeated messages ignored, Aplipack messages turned into boxes, garbled messages never
-// stored, the stop request, the end on an unexpected error and the monitoring log file.
+// "400: " once each (a resent box too), Aplipack messages turned into boxes, garbled messages
+// refused and never stored, a box without its label, the peer restriction, the stop request, the
+// end on an unexpected error and the monitoring log file.
 #include "conexao.h"
 #include "planta_teste.h"
 #include "query.h"
@@ -42,6 +43,7 @@ private:
 };
 
 const QString Erro0004 = "400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
+const QString Erro9992 = "400: ERROR_9992: Erro na impressão da etiqueta testeira";
 
 } // namespace
 
@@ -67,7 +69,6 @@ private:
     {
         if (!FThread)
             return;
-        FThread->DesconectarThread();
         FThread->SolicitarParada();
         QTRY_VERIFY_WITH_TIMEOUT(FThread->isFinished(), 20000);
         delete FThread;
@@ -125,13 +126,12 @@ private slots:
         QVERIFY(FJanela->Status().contains("Processando Retorno..."));
         QCOMPARE(FJanela->Status().last(), QString("ERP Disponível - Aguardando Retorno..."));
 
-        QTcpSocket repetida;
-        repetida.connectToHost(QHostAddress::LocalHost, FPorta);
-        QVERIFY(repetida.waitForConnected(5000));
-        repetida.write(StringCaixa("12345", 9999, 2, "20500").toLatin1());
-        QTest::qWait(1000);
-        QCOMPARE(repetida.bytesAvailable(), 0);
-        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 2);
+        // A conveyor that lost an answer sends the same box again: it is a new message.
+        QCOMPARE(EnviarTorfresma({boa, boa}),
+                 QStringList({"400: ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)",
+                              "400: ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"}));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 4);
     }
 
     void Torfresma_etiquetaDaCaixaEEtiquetaDeErro()
@@ -168,25 +168,40 @@ private slots:
         QVERIFY(log.contains("Fim Impressao Erro"));
     }
 
-    void Torfresma_impressoraSemResposta_caixaGravadaERespondida()
+    // The box stays in stock, and its one answer sends it off the line for a label.
+    void Torfresma_impressoraSemResposta_caixaGravadaERecusadaUmaVez()
     {
         FJanela->porta = QString("127.0.0.1:%1").arg(PortaLivre());
         IniciarThread();
-        QCOMPARE(EnviarTorfresma({StringCaixa("12345", 1001, 2, "20500")}), QStringList({"200: Transação OK"}));
+        QTcpSocket equipamento;
+        equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
+        QVERIFY(equipamento.waitForConnected(5000));
+        equipamento.write(StringCaixa("12345", 1001, 2, "20500").toLatin1());
+        QByteArray resposta;
+        QVERIFY(QTest::qWaitFor([&] { resposta += equipamento.readAll(); return !resposta.isEmpty(); }, 20000));
+        QTest::qWait(500);
+        resposta += equipamento.readAll();
+        QCOMPARE(QString::fromLatin1(resposta), Erro9992);
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
-        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 2);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica",
+                                 "mensagem_erro LIKE 'ERROR_9992%' AND id_lote_entrada IS NOT NULL"), 1);
     }
 
     void Torfresma_mensagensTruncadas_data()
     {
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<QString>("resposta");
-        QTest::newRow("curta") << "12" << "400: ERROR_0001: Não leitura de pré-etiqueta na balança";
-        QTest::newRow("sem peso") << "0000123450000001001R1002%g" << "400: ERROR_0002: Não leitura de peso na balança";
-        QTest::newRow("letras no peso") << "0000123450000001001R1002%2O5O0g" << "400: ERROR_0002: Não leitura de peso na balança";
-        QTest::newRow("muito longa") << StringCaixa("12345", 1001, 2, "20500") + QString(2000, 'x') << "400: ERROR_0002: Não leitura de peso na balança";
-        QTest::newRow("letras no produto") << "ABCDEFGHI0000001001R1002%20500g" << QString();
-        QTest::newRow("letras na pré-etiqueta") << "000012345ABCDEFGHIJR1002%20500g" << QString();
+        const QString semPeso = "400: ERROR_0002: Não leitura de peso na balança";
+        const QString semPreEtiqueta = "400: ERROR_0001: Não leitura de pré-etiqueta na balança";
+        QTest::newRow("curta, o remetente se cala") << "12" << semPeso;
+        QTest::newRow("sem peso") << "0000123450000001001R1002%g" << semPeso;
+        QTest::newRow("letras no peso") << "0000123450000001001R1002%2O5O0g" << semPeso;
+        QTest::newRow("muito longa") << QString(2000, 'x') << semPeso;
+        QTest::newRow("linha sem peso") << "0000123450000001001R1002%20500\r\n" << semPeso;
+        QTest::newRow("letras no produto") << "ABCDEFGHI0000001001R1002%20500g" << semPreEtiqueta;
+        QTest::newRow("letras na pré-etiqueta") << "000012345ABCDEFGHIJR1002%20500g" << semPreEtiqueta;
+        QTest::newRow("NUL no início") << QString(QChar(0)) + "ABCDEFGHI0000001001R1002%20500g" << semPreEtiqueta;
     }
 
     void Torfresma_mensagensTruncadas()
@@ -198,16 +213,14 @@ private slots:
         equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
         QVERIFY(equipamento.waitForConnected(5000));
         equipamento.write(mensagem.toLatin1());
-        if (resposta.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(FThread->isFinished(), 20000);
-            QVERIFY(FJanela->ErroThread());
-            QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica", "string_plc = '" + mensagem + "'"), 1);
-        } else {
-            QByteArray lido;
-            QVERIFY(QTest::qWaitFor([&] { lido += equipamento.readAll(); return !lido.isEmpty(); }, 20000));
-            QCOMPARE(QString::fromLatin1(lido), resposta);
-        }
+        QByteArray lido;
+        QVERIFY(QTest::qWaitFor([&] { lido += equipamento.readAll(); return !lido.isEmpty(); }, 20000));
+        QTest::qWait(300);
+        lido += equipamento.readAll();
+        QCOMPARE(QString::fromLatin1(lido), resposta);
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
+        QVERIFY(!FThread->isFinished());
     }
 
     void Parada_durante_a_espera_salva_o_log()
@@ -224,18 +237,23 @@ private slots:
         QVERIFY(f.readAll().contains("ZeraVariaveisThread"));
     }
 
+    // The database failing in the middle of a box ends the thread: the box is answered, nothing
+    // of it is stored, and the window learns why.
     void ErroInesperado_terminaAThreadComAOpcaoDeReiniciar()
     {
         FJanela->reiniciar = true;
         IniciarThread();
-        QTcpSocket equipamento;
-        equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
-        QVERIFY(equipamento.waitForConnected(5000));
-        equipamento.write("ABCDEFGHI0000001001R1002%20500g");
+        FPlanta->FalharAuditoriaDeSucesso(true);
+        QCOMPARE(EnviarTorfresma({StringCaixa("12345", 1001, 2, "20500")}), QStringList({"400: ERROR_9999: Erro geral"}));
         QTRY_VERIFY_WITH_TIMEOUT(FThread->isFinished(), 20000);
         QVERIFY(FJanela->ErroThread());
         QVERIFY(FJanela->ReiniciaThread());
+        QVERIFY2(FJanela->MotivoFimThread().contains("falha injetada"), qPrintable(FJanela->MotivoFimThread()));
+        QVERIFY(FJanela->Status().last().contains("falha injetada"));
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
         QTRY_VERIFY(FJanela->Atualizacoes() >= 1);
+        FPlanta->FalharAuditoriaDeSucesso(false);
     }
 
     void Resposta_vaiParaAConexaoQueEnviouACaixa()
@@ -257,6 +275,23 @@ private slots:
     {
         FPlanta->Atualizar("verto_pcp.linha_producao", {{"host_automatizacao", "127.0.0.2"}}, "id_linha_producao = 1");
         IniciarThread();
+        QTcpSocket intruso;
+        intruso.connectToHost(QHostAddress::LocalHost, FPorta);
+        intruso.waitForConnected(5000);
+        intruso.write(StringCaixa("12345", 1001, 2, "20500").toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(intruso.state() == QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 0);
+    }
+
+    // An equipment address that does not resolve lets nobody in, and the station says it is not
+    // ready.
+    void HostQueNaoResolve_ninguemEntra()
+    {
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"host_automatizacao", "equipamento.invalid"}},
+                           "id_linha_producao = 1");
+        IniciarThread();
+        QTRY_VERIFY(!FJanela->Status().isEmpty());
+        QVERIFY2(FJanela->Status().last().contains("equipamento.invalid"), qPrintable(FJanela->Status().join('|')));
         QTcpSocket intruso;
         intruso.connectToHost(QHostAddress::LocalHost, FPorta);
         intruso.waitForConnected(5000);

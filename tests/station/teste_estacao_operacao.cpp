@@ -1,11 +1,13 @@
 // The station window running its reading thread for real: boxes sent over loopback are answered
-// and appear in the grid; the stop button, the end on an unexpected error (stopped, or started
-// again with the restart option) and the periodic replacement of the thread.
+// and appear in the grid; the stop button, the end on a database error (stopped with its reason,
+// or started again with the restart option), the periodic replacement of the thread, and a
+// listening port that is busy at start.
 #include "f_producao_automatizada.h"
 #include "planta_teste.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,6 +53,7 @@ private slots:
         FPorta = PortaLivre();
         FPlanta->Atualizar("verto_pcp.linha_producao", {{"port_automatizacao", FPorta}, {"host_automatizacao", "127.0.0.1"}},
                            "id_linha_producao = 1");
+        FPlanta->DefinirPortaImpressora("/dev/null");
         FJanela = std::make_unique<TF_ProducaoAutomatizada>(TPlantaTeste::Conexao);
         FJanela->DefinirPreSelecao({"1", FPlanta->Hoje().date(), false});
         FJanela->show();
@@ -87,13 +90,46 @@ private slots:
         FJanela->findChild<QCheckBox*>("cbReiniciaThread")->setChecked(reiniciar);
         FJanela->btnInicioClick();
         QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
-        QCOMPARE(Enviar("ABCDEFGHI0000001001R1002%20500g", 1000), QString());
+        FPlanta->FalharAuditoriaDeSucesso(true);
+        QCOMPARE(Enviar(StringCaixa("12345", 1001, 2, "20500")), QString("400: ERROR_9999: Erro geral"));
+        FPlanta->FalharAuditoriaDeSucesso(false);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
         if (!reiniciar) {
-            QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), QString("Parado"), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(FJanela->Status().startsWith("Parado: "), 20000);
+            QVERIFY2(FJanela->Status().contains("falha injetada"), qPrintable(FJanela->Status()));
             return;
         }
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
         QCOMPARE(Enviar(StringCaixa("12345", 1002, 2, "20500")), QString("200: Transação OK"));
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+    }
+
+    // A database error while the start click sets the station up is shown; the station stays
+    // stopped, and starts once the database is sound again.
+    void FalhaDoBancoAoIniciar_avisaEFicaParada()
+    {
+        FPlanta->ExecutarDireto("ALTER TABLE verto_pcp.parametros RENAME TO parametros_fora");
+        FJanela->btnInicioClick();
+        QVERIFY2(FJanela->Status().startsWith("Parado: "), qPrintable(FJanela->Status()));
+        QCOMPARE(FJanela->findChild<QPushButton*>("btnInicio")->text(), QString("Iniciar"));
+        FPlanta->ExecutarDireto("ALTER TABLE verto_pcp.parametros_fora RENAME TO parametros");
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+    }
+
+    // The station never says it is ready while its port is not open, and opens it once it is free.
+    void PortaOcupada_tentaDeNovoEAbreQuandoLivre()
+    {
+        QTcpServer ocupante;
+        QVERIFY(ocupante.listen(QHostAddress::Any, FPorta));
+        FJanela->btnInicioClick();
+        QTRY_VERIFY_WITH_TIMEOUT(FJanela->Status().startsWith(QString("Porta %1 da automação não está aberta").arg(FPorta)),
+                                 20000);
+        QTest::qWait(1000);
+        QVERIFY(FJanela->Status() != Pronto);
+        ocupante.close();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        QCOMPARE(Enviar(StringCaixa("12345", 1001, 2, "20500")), QString("200: Transação OK"));
     }
 
     void ReinicioPeriodico_trocaAThreadSemPerderCaixasNemAConexao()

@@ -66,8 +66,6 @@ private:
     std::unique_ptr<TPlantaTeste> FPlanta;
     TJanelaTeste FJanela;
 
-    bool PostgreSQL() const { return FPlanta->Banco().Driver() == TDriverBanco::PostgreSQL; }
-
     QVariantMap Auditoria(const QString& caixa)
     {
         return FPlanta->Consultar("SELECT * FROM verto_pcp.producao_automatica WHERE string_plc = '"
@@ -142,6 +140,9 @@ private slots:
         const QVariant nulo;
         QTest::newRow("0001 produto zerado") << StringCaixa("0", 1001, 2, "20500") << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << nulo;
         QTest::newRow("0001 pré-etiqueta zerada") << StringCaixa("12345", 0, 2, "20500") << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << QVariant(0);
+        QTest::newRow("0001 produto com letras") << "ABCDEFGHI0000001001R1002%20500g" << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << nulo;
+        QTest::newRow("0001 produto em UTF-8") << QString::fromLatin1("000012\xC3\xA3" "0000001001R1002%20500g") << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << nulo;
+        QTest::newRow("0001 pré-etiqueta com letras") << "000012345ABCDEFGHIJR1002%20500g" << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << nulo;
         QTest::newRow("0002 peso zero") << StringCaixa("12345", 1001, 2, "0") << "" << "ERROR_0002: Não leitura de peso na balança" << QVariant(1001);
         QTest::newRow("0002 peso não numérico") << StringCaixa("12345", 1001, 2, "2O5") << "" << "ERROR_0002: Não leitura de peso na balança" << QVariant(1001);
         QTest::newRow("0004 pré-etiqueta inexistente") << StringCaixa("12345", 9999, 2, "20500") << "" << "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)" << nulo;
@@ -150,11 +151,14 @@ private slots:
         QTest::newRow("0008 peso baixo") << StringCaixa("12345", 1001, 2, "5000") << "" << "ERROR_0008: Peso abaixo do permitido" << QVariant(1001);
         QTest::newRow("0009 peso alto") << StringCaixa("12345", 1001, 2, "40000") << "" << "ERROR_0009: Peso acima do permitido" << QVariant(1001);
         QTest::newRow("0010 sem peças (Asuan)") << StringCaixa("12345", 1001, 0, "20500") << "asuan" << "ERROR_0010: Não leitura de quantidade de peças" << QVariant(1001);
+        QTest::newRow("0010 peças com letras") << "0000123450000001001R10XY%20500g" << "" << "ERROR_0010: Não leitura de quantidade de peças" << QVariant(1001);
         QTest::newRow("0011 peças abaixo") << StringCaixa("12345", 1001, 2, "20500") << "minimo" << "ERROR_0011: Quantidade de peças abaixo do permitido" << QVariant(1001);
         QTest::newRow("0012 peças acima") << StringCaixa("12345", 1001, 2, "20500") << "maximo" << "ERROR_0012: Quantidade de peças acima do permitido" << QVariant(1001);
         QTest::newRow("0014 linha inativa") << StringCaixa("12345", 1001, 2, "20500") << "inativa" << "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática" << QVariant(1001);
         QTest::newRow("0015 peso padrão") << StringCaixa("12345", 1001, 2, "10810") << "padrao" << "ERROR_0015: Utilização de peso padrão fora do limite mínimo e máximo permitidos" << QVariant(1001);
         QTest::newRow("0017 peças além da matéria-prima") << StringCaixa("12345", 1001, 2, "20500") << "rastreio" << "ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!" << QVariant(1001);
+        QTest::newRow("0006 produto sem detalhes") << StringCaixa("12345", 1001, 2, "20500") << "sem_detalhes" << "ERROR_0006: Código sem ordem de produção" << QVariant(1001);
+        QTest::newRow("0024 número de caixa") << StringCaixa("12345", 1001, 2, "20500") << "sem_numero" << "ERROR_0024: Não foi possível gerar o número da caixa" << QVariant(1001);
         QTest::newRow("0018 amostra não coletada") << StringCaixa("12345", 1001, 2, "20500") << "amostra" << "ERROR_0018: Coleta de amostra não realizada!" << QVariant(1001);
         QTest::newRow("0018 vence a linha inativa") << StringCaixa("12345", 1001, 2, "20500") << "amostra,inativa" << "ERROR_0018: Coleta de amostra não realizada!" << QVariant(1001);
     }
@@ -219,26 +223,47 @@ private slots:
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
     }
 
-    void ProdutoNaoNumerico_terminaComLinhaDeExcecao()
+    // A NUL the equipment sent in an unused position is kept in the audit row, written out.
+    void CaractereNulo_guardadoEscritoNaAuditoria()
     {
         TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-        const QString caixa = "ABCDEFGHI" + QString("0000001001R1002%20500g");
-        QCOMPARE(ProcessarCaixa(t, caixa), QString("excecao"));
-        const QVariantMap pa = Auditoria(caixa);
-        QCOMPARE(pa["mensagem_erro"].toString(), QString());
-        QVERIFY(pa["id_lote_entrada"].isNull());
+        QString caixa = StringCaixa("12345", 1001, 2, "20500");
+        caixa[21] = QChar(0);
+        QCOMPARE(ProcessarCaixa(t, caixa), QString());
+        QString escrita = caixa;
+        escrita.replace(QChar(0), "\\x00");
+        QCOMPARE(Auditoria(escrita)["string_plc"].toString(), escrita);
+    }
+
+    // The lot parameter of the box before is not carried into a box whose item has none.
+    void ParametroDeLote_naoPassaParaACaixaSeguinte()
+    {
+        FPlanta->Inserir("verto_pcp.parametro_lote", {{"id_parametro_lote", 7}, {"numero_lote", "15"}, {"operacao", "RP"}});
+        FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_parametro_lote", 7}}, "id_item_tabela_pcp = 600");
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "20500")), QString());
+        QCOMPARE(t.operacao_lote, QString("RP"));
+        FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_parametro_lote", QVariant()}}, "id_item_tabela_pcp = 600");
+        QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1002, 2, "20500")), QString());
+        QCOMPARE(t.operacao_lote, QString());
+        QCOMPARE(t.numero_lote, QString());
+        const QList<QVariantMap> entradas = FPlanta->ConsultarTodas(
+            "SELECT id_parametro_lote FROM verto_pcp.lote_entrada ORDER BY id_lote_entrada");
+        QCOMPARE(entradas.size(), 2);
+        QCOMPARE(entradas[0]["id_parametro_lote"].toInt(), 7);
+        QCOMPARE(entradas[1]["id_parametro_lote"].toInt(), 0);
     }
 
     void FalhaDepoisDoLoteEntrada_naoDeixaNadaDaCaixa()
     {
         TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-        CriarFalhaNaAuditoria();
+        FPlanta->FalharAuditoriaDeSucesso(true);
         const QString caixa = StringCaixa("12345", 1003, 2, "20500");
         QCOMPARE(ProcessarCaixa(t, caixa), QString("excecao"));
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
         QVERIFY(Auditoria(caixa)["id_lote_entrada"].isNull());
-        RemoverFalhaNaAuditoria();
+        FPlanta->FalharAuditoriaDeSucesso(false);
         QCOMPARE(ProcessarCaixa(t, caixa), QString());
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
     }
@@ -296,7 +321,12 @@ private:
                 FPlanta->Atualizar("verto_ven.produto", {{"permite_peso_padrao", 1}, {"tipo_peso_padrao", "V"}, {"peso_liquido", 10}, {"variacao_peso_padrao_minimo", 0.5}, {"variacao_peso_padrao_maximo", 0.3}}, "sequencial_produto = 100");
             else if (p == "rastreio")
                 PrepararRastreio();
-            else if (p == "amostra")
+            else if (p == "sem_detalhes")
+                FPlanta->Atualizar("verto_ven.produto", {{"id_material", 999}}, "sequencial_produto = 100");
+            else if (p == "sem_numero") {
+                FPlanta->Atualizar("verto_pcp.parametro_numero_etiqueta", {{"imprime_empresa", 1}}, "codigo_empresa = 10");
+                FPlanta->Atualizar("verto_pcp.linha_producao", {{"codigo_fabrica", "X"}}, "id_linha_producao = 1");
+            } else if (p == "amostra")
                 FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"amostra", "S"}}, "id_pre_etiqueta = 1001");
         }
     }
@@ -309,29 +339,6 @@ private:
         FPlanta->Atualizar("verto_pcp.tabela_pcp", {{"id_ordem_venda", 1}}, "id_tabela_pcp = 500");
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"fator_rastreabilidade_desossa", 1}}, "id_item_tabela_pcp = 600");
         FPlanta->Atualizar("verto_pcp.linha_producao", {{"desativar_controle_pc_produz", 0}}, "id_linha_producao = 1");
-    }
-
-    void CriarFalhaNaAuditoria()
-    {
-        QSqlDatabase banco = TConexao::Banco(TPlantaTeste::Conexao);
-        if (PostgreSQL())
-            TConexao::Dialeto(TPlantaTeste::Conexao)->ExecutarScript(banco,
-                "CREATE FUNCTION verto_pcp.falha_teste() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                "BEGIN RAISE EXCEPTION 'falha injetada'; END $$; "
-                "CREATE TRIGGER tg_falha_teste BEFORE INSERT ON verto_pcp.producao_automatica FOR EACH ROW "
-                "WHEN (NEW.mensagem_erro = 'Gerado Lote Entrada') EXECUTE FUNCTION verto_pcp.falha_teste();");
-        else
-            TConexao::Dialeto(TPlantaTeste::Conexao)->ExecutarScript(banco,
-                "CREATE TRIGGER verto_pcp.tg_falha_teste BEFORE INSERT ON producao_automatica "
-                "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'falha injetada'); END;");
-    }
-
-    void RemoverFalhaNaAuditoria()
-    {
-        QSqlDatabase banco = TConexao::Banco(TPlantaTeste::Conexao);
-        TConexao::Dialeto(TPlantaTeste::Conexao)->ExecutarScript(banco,
-            PostgreSQL() ? "DROP TRIGGER tg_falha_teste ON verto_pcp.producao_automatica"
-                         : "DROP TRIGGER verto_pcp.tg_falha_teste");
     }
 };
 

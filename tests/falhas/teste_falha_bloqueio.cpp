@@ -1,0 +1,91 @@
+// The database held by another program, on a station with its default settings: a box that waits
+// for a lock longer than the configured limit is answered and refused instead of holding the line,
+// and the station goes on by itself once the lock is gone; a SIGTERM while a box waits for the
+// database lets that box finish and be answered before the station ends.
+#include "estacao_falhas.h"
+
+#include "conexao.h"
+#include "query.h"
+
+#include <QTest>
+#include <csignal>
+
+namespace {
+
+const QString ConexaoTeste = "teste";
+const QString Ok = "200: Transação OK";
+const QString ErroGeral = "400: ERROR_9999: Erro geral";
+
+QByteArray Caixa(qint64 preEtiqueta)
+{
+    return StringCaixa("12345", preEtiqueta, 2, "20500").toLatin1();
+}
+
+int Entradas(qint64 preEtiqueta)
+{
+    TQuery q(ConexaoTeste, "SELECT COUNT(*) AS n FROM verto_pcp.lote_entrada le"
+                           " JOIN verto_pcp.producao_automatica pa ON pa.id_lote_entrada = le.id_lote_entrada"
+                           " WHERE pa.id_pre_etiqueta = :pre");
+    q.ParamByName("pre").AsFloat(preEtiqueta);
+    q.Open();
+    return static_cast<int>(q.FieldByName("n").AsInteger());
+}
+
+} // namespace
+
+class TTesteFalhaBloqueio : public QObject {
+    Q_OBJECT
+
+private slots:
+    void BloqueioAlemDoLimite_caixaRecusadaEEstacaoSegue()
+    {
+        TPlantaDemo planta;
+        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
+        TEstacaoTeste estacao(planta.ini);
+        QVERIFY(estacao.AguardarPronta());
+        planta.banco.Abrir(ConexaoTeste);
+        BloquearEscrita(ConexaoTeste, planta.banco.Driver());
+        TEsteiraCrua esteira(planta.portaEsteira);
+        QVERIFY(esteira.Conectar());
+        esteira.Escrever(Caixa(1001));
+        const QStringList respostas = esteira.Respostas(1, 60000);
+        QCOMPARE(respostas, QStringList({ErroGeral}));
+        LiberarEscrita(ConexaoTeste);
+        QVERIFY2(estacao.Aguardar("Aguardando Retorno...", 60000, 2), qPrintable(estacao.Saida()));
+        esteira.Escrever(Caixa(1002));
+        QCOMPARE(esteira.Respostas(2, 30000), QStringList({ErroGeral, Ok}));
+        QVERIFY2(estacao.Saida().contains("Processo de leitura interrompido por erro"), qPrintable(estacao.Saida()));
+        QCOMPARE(Entradas(1001), 0);
+        QCOMPARE(Entradas(1002), 1);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {{1001, {ErroGeral}}, {1002, {Ok}}});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(estacao.Encerrar());
+    }
+
+    void SigtermDuranteUmaCaixa_respondidaAntesDoFim()
+    {
+        TPlantaDemo planta;
+        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
+        TEstacaoTeste estacao(planta.ini);
+        QVERIFY(estacao.AguardarPronta());
+        planta.banco.Abrir(ConexaoTeste);
+        BloquearEscrita(ConexaoTeste, planta.banco.Driver());
+        TEsteiraCrua esteira(planta.portaEsteira);
+        QVERIFY(esteira.Conectar());
+        esteira.Escrever(Caixa(1001));
+        QVERIFY(estacao.Aguardar("Processando Retorno...", 20000));
+        kill(static_cast<pid_t>(estacao.Pid()), SIGTERM);
+        QTest::qWait(1500);
+        QVERIFY(estacao.Rodando());
+        LiberarEscrita(ConexaoTeste);
+        QCOMPARE(esteira.Respostas(1, 30000), QStringList({Ok}));
+        QVERIFY(estacao.AguardarFim(30000));
+        QCOMPARE(estacao.CodigoSaida(), 0);
+        QCOMPARE(Entradas(1001), 1);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {{1001, {Ok}}});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+    }
+};
+
+QTEST_MAIN(TTesteFalhaBloqueio)
+#include "teste_falha_bloqueio.moc"
