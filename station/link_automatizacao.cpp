@@ -27,10 +27,42 @@ void Notificar(const std::function<void(const QString&)>& aviso, const QString& 
 
 } // namespace
 
+// --- situation of a link ------------------------------------------------------------------------
+
+void TSituacaoLink::Definir(const QString& situacao)
+{
+    {
+        QMutexLocker l(&FTrava);
+        if (situacao == FTexto)
+            return;
+        FTexto = situacao;
+    }
+    if (!situacao.isEmpty())
+        Registrar(situacao);
+    Notificar(FAvisos.situacao, situacao);
+}
+
+void TSituacaoLink::Limpar()
+{
+    QMutexLocker l(&FTrava);
+    FTexto.clear();
+}
+
+QString TSituacaoLink::Ler() const
+{
+    QMutexLocker l(&FTrava);
+    return FTexto;
+}
+
+void TSituacaoLink::Registrar(const QString& texto) const
+{
+    Notificar(FAvisos.registrar, texto);
+}
+
 // --- server of the Torfresma equipment ------------------------------------------------------
 
 TServidorAutomatizacao::TServidorAutomatizacao(TSlotEntrega& destino, TAvisosLink avisos, QObject* parent)
-    : QObject(parent), FDestino(destino), FAvisos(std::move(avisos))
+    : QObject(parent), FDestino(destino), FSituacao(std::move(avisos))
 {
     FNovaTentativa.setInterval(EsperaNovaTentativa);
     connect(&FServidor, &QTcpServer::newConnection, this, &TServidorAutomatizacao::AceitarConexoes);
@@ -95,21 +127,7 @@ void TServidorAutomatizacao::AtualizarSituacao()
         FNovaTentativa.stop();
     else if (!FNovaTentativa.isActive())
         FNovaTentativa.start();
-    {
-        QMutexLocker l(&FTravaSituacao);
-        if (situacao == FSituacao)
-            return;
-        FSituacao = situacao;
-    }
-    if (!situacao.isEmpty())
-        Notificar(FAvisos.registrar, situacao);
-    Notificar(FAvisos.situacao, situacao);
-}
-
-QString TServidorAutomatizacao::Situacao() const
-{
-    QMutexLocker l(&FTravaSituacao);
-    return FSituacao;
+    FSituacao.Definir(situacao);
 }
 
 void TServidorAutomatizacao::Fechar()
@@ -123,8 +141,7 @@ void TServidorAutomatizacao::Fechar()
             conexao->socket->disconnectFromHost();
     FConexoes.clear();
     FErroPorta.clear();
-    QMutexLocker l(&FTravaSituacao);
-    FSituacao.clear();
+    FSituacao.Limpar();
 }
 
 bool TServidorAutomatizacao::Permitido(const QHostAddress& endereco) const
@@ -140,7 +157,7 @@ void TServidorAutomatizacao::AceitarConexoes()
     while (QTcpSocket* socket = FServidor.nextPendingConnection()) {
         socket->setParent(this);
         if (!Permitido(socket->peerAddress())) {
-            Notificar(FAvisos.registrar, QString("Conexão de %1 recusada: não é o endereço do equipamento (%2).")
+            FSituacao.Registrar(QString("Conexão de %1 recusada: não é o endereço do equipamento (%2).")
                                              .arg(socket->peerAddress().toString(), FHostPermitido));
             socket->abort();
             socket->deleteLater();
@@ -158,7 +175,7 @@ void TServidorAutomatizacao::AceitarConexoes()
             LerMensagens(origem);
             const auto conexao = FConexoes.take(origem);
             if (conexao && conexao->separador.Pendente())
-                Notificar(FAvisos.registrar, "Mensagem incompleta descartada: o equipamento encerrou a conexão.");
+                FSituacao.Registrar("Mensagem incompleta descartada: o equipamento encerrou a conexão.");
             socket->deleteLater();
         });
     }
@@ -204,14 +221,14 @@ void TServidorAutomatizacao::Enviar(quint64 origem, const QString& texto)
     const bool enviado = socket && socket->state() == QAbstractSocket::ConnectedState
                          && socket->write(dados) == dados.size() && socket->flush();
     if (!enviado)
-        Notificar(FAvisos.registrar,
-                  "Resposta não entregue: o equipamento encerrou a conexão antes da resposta \"" + texto + "\".");
+        FSituacao.Registrar(
+            "Resposta não entregue: o equipamento encerrou a conexão antes da resposta \"" + texto + "\".");
 }
 
 // --- client of the Aplipack equipment --------------------------------------------------------
 
 TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink avisos, QObject* parent)
-    : QObject(parent), FDestino(destino), FAvisos(std::move(avisos))
+    : QObject(parent), FDestino(destino), FSituacao(std::move(avisos))
 {
     FEspera.setSingleShot(true);
     FEspera.setInterval(TSeparadorMensagens::EsperaResto);
@@ -223,7 +240,7 @@ TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink 
             FDestino.Gravar(mensagem->texto);
     });
     connect(&FNovaTentativa, &QTimer::timeout, this, &TClienteAutomatizacao::Conectar);
-    connect(&FSocket, &QTcpSocket::connected, this, [this] { AtualizarSituacao({}); });
+    connect(&FSocket, &QTcpSocket::connected, this, [this] { FSituacao.Definir({}); });
     connect(&FSocket, &QTcpSocket::disconnected, this, [this] {
         FSeparador.Encerrar();
         FEspera.stop();
@@ -231,7 +248,7 @@ TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink 
     connect(&FSocket, &QTcpSocket::errorOccurred, this, [this] {
         if (!FAberto)
             return;
-        AtualizarSituacao(QString("Sem conexão com o equipamento %1:%2: %3. Nova tentativa a cada %4 segundos.")
+        FSituacao.Definir(QString("Sem conexão com o equipamento %1:%2: %3. Nova tentativa a cada %4 segundos.")
                               .arg(FHost)
                               .arg(FPorta)
                               .arg(FSocket.errorString(), SegundosNovaTentativa));
@@ -245,7 +262,7 @@ void TClienteAutomatizacao::Abrir(const QString& host, quint16 porta)
     FHost = host;
     FPorta = porta;
     FAberto = true;
-    AtualizarSituacao(QString("Conectando ao equipamento %1:%2...").arg(host).arg(porta));
+    FSituacao.Definir(QString("Conectando ao equipamento %1:%2...").arg(host).arg(porta));
     Conectar();
 }
 
@@ -265,25 +282,6 @@ void TClienteAutomatizacao::LerMensagens()
         FEspera.stop();
 }
 
-void TClienteAutomatizacao::AtualizarSituacao(const QString& situacao)
-{
-    {
-        QMutexLocker l(&FTravaSituacao);
-        if (situacao == FSituacao)
-            return;
-        FSituacao = situacao;
-    }
-    if (!situacao.isEmpty())
-        Notificar(FAvisos.registrar, situacao);
-    Notificar(FAvisos.situacao, situacao);
-}
-
-QString TClienteAutomatizacao::Situacao() const
-{
-    QMutexLocker l(&FTravaSituacao);
-    return FSituacao;
-}
-
 void TClienteAutomatizacao::Fechar()
 {
     FAberto = false;
@@ -291,8 +289,7 @@ void TClienteAutomatizacao::Fechar()
     FEspera.stop();
     FSocket.abort();
     FSeparador.Encerrar();
-    QMutexLocker l(&FTravaSituacao);
-    FSituacao.clear();
+    FSituacao.Limpar();
 }
 
 void TLinksAutomatizacao::Fechar()

@@ -28,6 +28,24 @@ struct TAvisosLink {
     std::function<void(const QString& texto)> registrar;
 };
 
+// Why a link cannot receive (empty: it can), read from any thread. A change is logged and reported
+// through the link's notices.
+class TSituacaoLink {
+public:
+    explicit TSituacaoLink(TAvisosLink avisos) : FAvisos(std::move(avisos)) {}
+    void Definir(const QString& situacao);
+    // Back to empty without a notice (the link was closed).
+    void Limpar();
+    QString Ler() const;
+    // A line for the log.
+    void Registrar(const QString& texto) const;
+
+private:
+    TAvisosLink FAvisos;
+    mutable QMutex FTrava;
+    QString FTexto;
+};
+
 class TServidorAutomatizacao : public QObject {
     Q_OBJECT
 
@@ -42,7 +60,7 @@ public:
     // False when the port did not open at once (Situacao() tells why).
     bool Abrir(quint16 porta, const QString& hostPermitido);
     // Empty when the link can receive; otherwise why it cannot (any thread).
-    QString Situacao() const;
+    QString Situacao() const { return FSituacao.Ler(); }
     // Whether Abrir was called since the last Fechar (the port may still be retried).
     bool Aberto() const { return FAberto; }
     // Why the port did not open; empty when it listens.
@@ -73,7 +91,7 @@ private:
     void AtualizarSituacao();
 
     TSlotEntrega& FDestino;
-    TAvisosLink FAvisos;
+    TSituacaoLink FSituacao;
     QTcpServer FServidor;
     QTimer FNovaTentativa;
     bool FAberto = false;
@@ -84,8 +102,6 @@ private:
     QString FErroPorta;
     QHash<quint64, std::shared_ptr<TConexao>> FConexoes;
     quint64 FProximaOrigem = 1;
-    mutable QMutex FTravaSituacao;
-    QString FSituacao;
 };
 
 class TClienteAutomatizacao : public QObject {
@@ -98,7 +114,7 @@ public:
     void Abrir(const QString& host, quint16 porta);
     bool Ativo() const { return FSocket.state() == QAbstractSocket::ConnectedState; }
     // Empty when the link can receive; otherwise why it cannot (any thread).
-    QString Situacao() const;
+    QString Situacao() const { return FSituacao.Ler(); }
     QString Host() const { return FHost; }
     quint16 Porta() const { return FPorta; }
     void Fechar();
@@ -106,10 +122,9 @@ public:
 private:
     void Conectar();
     void LerMensagens();
-    void AtualizarSituacao(const QString& situacao);
 
     TSlotEntrega& FDestino;
-    TAvisosLink FAvisos;
+    TSituacaoLink FSituacao;
     QTcpSocket FSocket;
     TSeparadorMensagens FSeparador{TSeparadorMensagens::TFormato::Aplipack};
     QTimer FEspera;
@@ -117,8 +132,6 @@ private:
     QString FHost;
     quint16 FPorta = 0;
     bool FAberto = false;
-    mutable QMutex FTravaSituacao;
-    QString FSituacao;
 };
 
 // The window's automation links: at most one server and one client, each reused by the next

@@ -121,6 +121,14 @@ bool TEstacaoTeste::AguardarPronta(int milissegundos)
     return Aguardar("Aguardando Retorno...", milissegundos);
 }
 
+TPlantaEmOperacao::TPlantaEmOperacao(const QStringList& opcoes)
+    : impressora(IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"))),
+      estacao(planta.ini, opcoes)
+{
+    if (!estacao.AguardarPronta())
+        qFatal("a estação não ficou pronta: %s", qPrintable(estacao.Saida()));
+}
+
 TProcessoTeste* IniciarSimulador(quint16 porta, int primeira, int quantidade, int intervalo,
                                  int tempoResposta, const QStringList& extras)
 {

@@ -63,6 +63,16 @@ public:
     bool AguardarPronta(int milissegundos = 30000);
 };
 
+// The demo plant with its label printer simulator running (labels in PASTA/etiquetas) and the
+// station started on it with OPCOES; the station is ready for boxes once built.
+struct TPlantaEmOperacao {
+    explicit TPlantaEmOperacao(const QStringList& opcoes = {});
+
+    TPlantaDemo planta;
+    std::unique_ptr<TProcessoTeste> impressora;
+    TEstacaoTeste estacao;
+};
+
 // The Torfresma simulator sending QUANTIDADE boxes from pre-label PRIMEIRA to the station on PORTA,
 // with EXTRAS added to its arguments.
 TProcessoTeste* IniciarSimulador(quint16 porta, int primeira, int quantidade, int intervalo,

@@ -37,10 +37,9 @@ private slots:
     void ServidorReiniciado_estacaoVoltaSozinhaESegue()
     {
         constexpr int Caixas = 60;
-        TPlantaDemo planta;
-        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
-        TEstacaoTeste estacao(planta.ini);
-        QVERIFY(estacao.AguardarPronta());
+        TPlantaEmOperacao operacao;
+        TPlantaDemo& planta = operacao.planta;
+        TEstacaoTeste& estacao = operacao.estacao;
         std::unique_ptr<TProcessoTeste> simulador(IniciarSimulador(planta.portaEsteira, 1001, Caixas, 50, 3000));
         QVERIFY(simulador->Aguardar(" -> ", 30000, 15));
         ServidorPg("interromper", FPastaServidor.path());

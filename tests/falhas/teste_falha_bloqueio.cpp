@@ -39,10 +39,9 @@ class TTesteFalhaBloqueio : public QObject {
 private slots:
     void BloqueioAlemDoLimite_caixaRecusadaEEstacaoSegue()
     {
-        TPlantaDemo planta;
-        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
-        TEstacaoTeste estacao(planta.ini);
-        QVERIFY(estacao.AguardarPronta());
+        TPlantaEmOperacao operacao;
+        TPlantaDemo& planta = operacao.planta;
+        TEstacaoTeste& estacao = operacao.estacao;
         planta.banco.Abrir(ConexaoTeste);
         BloquearEscrita(ConexaoTeste, planta.banco.Driver());
         TEsteiraCrua esteira(planta.portaEsteira);
@@ -64,10 +63,9 @@ private slots:
 
     void SigtermDuranteUmaCaixa_respondidaAntesDoFim()
     {
-        TPlantaDemo planta;
-        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
-        TEstacaoTeste estacao(planta.ini);
-        QVERIFY(estacao.AguardarPronta());
+        TPlantaEmOperacao operacao;
+        TPlantaDemo& planta = operacao.planta;
+        TEstacaoTeste& estacao = operacao.estacao;
         planta.banco.Abrir(ConexaoTeste);
         BloquearEscrita(ConexaoTeste, planta.banco.Driver());
         TEsteiraCrua esteira(planta.portaEsteira);

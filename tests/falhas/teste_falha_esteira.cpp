@@ -31,9 +31,11 @@ QByteArray Caixa(qint64 preEtiqueta)
 class TTesteFalhaEsteira : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TPlantaDemo> FPlanta;
-    std::unique_ptr<TProcessoTeste> FImpressora;
-    std::unique_ptr<TEstacaoTeste> FEstacao;
+    std::unique_ptr<TPlantaEmOperacao> FOperacao;
+    // The station that takes the place of the first one (busy port test).
+    std::unique_ptr<TEstacaoTeste> FSubstituta;
+    TPlantaDemo* FPlanta = nullptr;
+    TEstacaoTeste* FEstacao = nullptr;
     TRespostas FRespostas;
 
     // Keeps the answers of the boxes of pre-labels PREETIQUETAS for the final check.
@@ -46,10 +48,9 @@ class TTesteFalhaEsteira : public QObject {
 private slots:
     void initTestCase()
     {
-        FPlanta = std::make_unique<TPlantaDemo>();
-        FImpressora = IniciarImpressora(FPlanta->portaImpressora, FPlanta->pasta.filePath("etiquetas"));
-        FEstacao = std::make_unique<TEstacaoTeste>(FPlanta->ini);
-        QVERIFY(FEstacao->AguardarPronta());
+        FOperacao = std::make_unique<TPlantaEmOperacao>();
+        FPlanta = &FOperacao->planta;
+        FEstacao = &FOperacao->estacao;
     }
 
     void cleanupTestCase()
@@ -209,7 +210,8 @@ private slots:
         esteira.Escrever(Caixa(1901));
         QCOMPARE(esteira.Respostas(1, Espera), QStringList({Ok}));
         Guardar({1901}, {Ok});
-        FEstacao = std::make_unique<TEstacaoTeste>(FPlanta->ini);
+        FSubstituta = std::make_unique<TEstacaoTeste>(FPlanta->ini);
+        FEstacao = FSubstituta.get();
         QVERIFY(segunda.Encerrar());
         QVERIFY(FEstacao->AguardarPronta(Espera));
     }

@@ -62,10 +62,9 @@ class TTesteMensagensInvalidas : public QObject {
 private slots:
     void Tempestade_semQuedaNemCaixaParcial_eAProximaBoaEGravada()
     {
-        TPlantaDemo planta;
-        const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
-        TEstacaoTeste estacao(planta.ini);
-        QVERIFY(estacao.AguardarPronta());
+        TPlantaEmOperacao operacao;
+        TPlantaDemo& planta = operacao.planta;
+        TEstacaoTeste& estacao = operacao.estacao;
         TEsteiraCrua esteira(planta.portaEsteira);
         for (const QByteArray& mensagem : Tempestade()) {
             const QByteArray resposta = esteira.Enviar(mensagem, 3000);

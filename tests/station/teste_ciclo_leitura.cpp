@@ -75,6 +75,17 @@ private:
         FThread = nullptr;
     }
 
+    // A box sent from this host is dropped with its connection, and nothing is recorded.
+    void VerificarIntrusoRecusado()
+    {
+        QTcpSocket intruso;
+        intruso.connectToHost(QHostAddress::LocalHost, FPorta);
+        intruso.waitForConnected(5000);
+        intruso.write(StringCaixa("12345", 1001, 2, "20500").toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(intruso.state() == QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 0);
+    }
+
     // Sends each box on one connection and returns the answers, in order.
     QStringList EnviarTorfresma(const QStringList& caixas)
     {
@@ -275,12 +286,7 @@ private slots:
     {
         FPlanta->Atualizar("verto_pcp.linha_producao", {{"host_automatizacao", "127.0.0.2"}}, "id_linha_producao = 1");
         IniciarThread();
-        QTcpSocket intruso;
-        intruso.connectToHost(QHostAddress::LocalHost, FPorta);
-        intruso.waitForConnected(5000);
-        intruso.write(StringCaixa("12345", 1001, 2, "20500").toLatin1());
-        QTRY_VERIFY_WITH_TIMEOUT(intruso.state() == QAbstractSocket::UnconnectedState, 5000);
-        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 0);
+        VerificarIntrusoRecusado();
     }
 
     // An equipment address that does not resolve lets nobody in, and the station says it is not
@@ -292,12 +298,7 @@ private slots:
         IniciarThread();
         QTRY_VERIFY(!FJanela->Status().isEmpty());
         QVERIFY2(FJanela->Status().last().contains("equipamento.invalid"), qPrintable(FJanela->Status().join('|')));
-        QTcpSocket intruso;
-        intruso.connectToHost(QHostAddress::LocalHost, FPorta);
-        intruso.waitForConnected(5000);
-        intruso.write(StringCaixa("12345", 1001, 2, "20500").toLatin1());
-        QTRY_VERIFY_WITH_TIMEOUT(intruso.state() == QAbstractSocket::UnconnectedState, 5000);
-        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 0);
+        VerificarIntrusoRecusado();
     }
 
     void Aplipack_mensagemViraCaixa()
