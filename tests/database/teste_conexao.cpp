@@ -1,10 +1,13 @@
 // Opening connections: refusals leave no files and no half-open connection behind and never
-// show the password; a configuration file written for a database opens it.
+// show the password; a configuration file written for a database opens it, with its lock wait
+// and restart settings; a statement waits for another connection's lock only that long.
 #include "banco_teste.h"
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
+#include "query.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 class TTesteConexao : public QObject {
@@ -19,12 +22,15 @@ private slots:
     void abrirPeloArquivoDeConfiguracao();
     void lerArquivoSomErro_data();
     void lerArquivoSomErro();
+    void lerEsperaDeBloqueioEReinicio_data();
+    void lerEsperaDeBloqueioEReinicio();
+    void esperarBloqueioSoAteOLimite();
 };
 
 // Connections a failed check left open.
 void TTesteConexao::cleanup()
 {
-    for (const QString nome : {"sem_esquema", "recusada", "pelo_arquivo"})
+    for (const QString nome : {"sem_esquema", "recusada", "pelo_arquivo", "dono", "espera"})
         TConexao::Fechar(nome);
 }
 
@@ -138,6 +144,59 @@ void TTesteConexao::lerArquivoSomErro()
     ini.close();
     esperado.replace("@", pasta.filePath("estacao"));
     QCOMPARE(TConfiguracao::Ler(arquivo).somErro, QDir::cleanPath(esperado));
+}
+
+void TTesteConexao::lerEsperaDeBloqueioEReinicio_data()
+{
+    QTest::addColumn<QString>("linhas");
+    QTest::addColumn<int>("espera");
+    QTest::addColumn<bool>("reiniciar");
+    QTest::newRow("padrões") << "" << 10 << true;
+    QTest::newRow("configurados") << "[banco]\nespera_bloqueio = 3\n[estacao]\nreiniciar = 0\n" << 3 << false;
+}
+
+void TTesteConexao::lerEsperaDeBloqueioEReinicio()
+{
+    QFETCH(QString, linhas);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("estacao.ini");
+    QFile ini(arquivo);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(("[banco]\ndriver=sqlite\ncaminho=banco\n" + linhas).toUtf8());
+    ini.close();
+    const TConfiguracao lida = TConfiguracao::Ler(arquivo);
+    QTEST(lida.esperaBloqueio, "espera");
+    QTEST(lida.reiniciar, "reiniciar");
+}
+
+// A statement that finds the stock entries held by another connection's transaction fails once
+// the configured wait is over, instead of holding its caller.
+void TTesteConexao::esperarBloqueioSoAteOLimite()
+{
+    TBancoTeste banco;
+    TConfiguracao configuracao = banco.Configuracao();
+    configuracao.esperaBloqueio = 1;
+    TConexao::Abrir("dono", configuracao);
+    TConexao::Abrir("espera", configuracao);
+    TConexao::IniciarTransacao("dono");
+    if (banco.Driver() == TDriverBanco::PostgreSQL) {
+        QSqlDatabase dono = TConexao::Banco("dono");
+        TConexao::Dialeto("dono")->ExecutarScript(dono, "LOCK TABLE verto_pcp.lote_entrada IN EXCLUSIVE MODE");
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    bool falhou = false;
+    try {
+        TConexao::IniciarTransacao("espera");
+        TQuery("espera", "INSERT INTO verto_pcp.lote_entrada (id_lote_entrada) VALUES (1)").ExecSQL();
+    } catch (const EErroBanco&) {
+        falhou = true;
+    }
+    QVERIFY(falhou);
+    QVERIFY2(relogio.elapsed() < 10000, qPrintable(QString::number(relogio.elapsed())));
+    TConexao::Desfazer("dono");
+    TConexao::Fechar("dono");
+    TConexao::Fechar("espera");
 }
 
 QTEST_GUILESS_MAIN(TTesteConexao)

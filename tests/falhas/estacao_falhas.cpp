@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -121,9 +122,21 @@ bool TEstacaoTeste::AguardarPronta(int milissegundos)
     return Aguardar("Aguardando Retorno...", milissegundos);
 }
 
-TPlantaEmOperacao::TPlantaEmOperacao(const QStringList& opcoes)
+namespace {
+
+const QString& AjustarConfiguracao(const QString& ini, const QMap<QString, QString>& ajustes)
+{
+    QSettings configuracao(ini, QSettings::IniFormat);
+    for (auto it = ajustes.begin(); it != ajustes.end(); ++it)
+        configuracao.setValue(it.key(), it.value());
+    return ini;
+}
+
+} // namespace
+
+TPlantaEmOperacao::TPlantaEmOperacao(const QStringList& opcoes, const QMap<QString, QString>& ajustes)
     : impressora(IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"))),
-      estacao(planta.ini, opcoes)
+      estacao(AjustarConfiguracao(planta.ini, ajustes), opcoes)
 {
     if (!estacao.AguardarPronta())
         qFatal("a estação não ficou pronta: %s", qPrintable(estacao.Saida()));

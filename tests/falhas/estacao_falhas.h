@@ -64,9 +64,10 @@ public:
 };
 
 // The demo plant with its label printer simulator running (labels in PASTA/etiquetas) and the
-// station started on it with OPCOES; the station is ready for boxes once built.
+// station started on it with OPCOES and the configuration keys AJUSTES ("section/key" -> value);
+// the station is ready for boxes once built.
 struct TPlantaEmOperacao {
-    explicit TPlantaEmOperacao(const QStringList& opcoes = {});
+    explicit TPlantaEmOperacao(const QStringList& opcoes = {}, const QMap<QString, QString>& ajustes = {});
 
     TPlantaDemo planta;
     std::unique_ptr<TProcessoTeste> impressora;

@@ -1,7 +1,8 @@
 // The database held by another program, on a station with its default settings: a box that waits
 // for a lock longer than the configured limit is answered and refused instead of holding the line,
-// and the station goes on by itself once the lock is gone; a SIGTERM while a box waits for the
-// database lets that box finish and be answered before the station ends.
+// and the station goes on by itself once the lock is gone (or, with the restart setting off,
+// stays stopped saying why); a SIGTERM while a box waits for the database lets that box finish
+// and be answered before the station ends.
 #include "estacao_falhas.h"
 
 #include "conexao.h"
@@ -58,6 +59,24 @@ private slots:
         QCOMPARE(Entradas(1002), 1);
         const QStringList falhas = VerificarInvariante(ConexaoTeste, {{1001, {ErroGeral}}, {1002, {Ok}}});
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(estacao.Encerrar());
+    }
+
+    void SemReinicio_ficaParadaComOMotivo()
+    {
+        TPlantaEmOperacao operacao({}, {{"banco/espera_bloqueio", "1"}, {"estacao/reiniciar", "0"}});
+        operacao.planta.banco.Abrir(ConexaoTeste);
+        BloquearEscrita(ConexaoTeste, operacao.planta.banco.Driver());
+        TEsteiraCrua esteira(operacao.planta.portaEsteira);
+        QVERIFY(esteira.Conectar());
+        esteira.Escrever(Caixa(1001));
+        QCOMPARE(esteira.Respostas(1, 30000), QStringList({ErroGeral}));
+        LiberarEscrita(ConexaoTeste);
+        TEstacaoTeste& estacao = operacao.estacao;
+        QVERIFY2(estacao.Aguardar("Parado: Processo de leitura interrompido por erro", 20000), qPrintable(estacao.Saida()));
+        QTest::qWait(2000);
+        QVERIFY2(!estacao.Saida().contains("Reiniciando"), qPrintable(estacao.Saida()));
+        QCOMPARE(estacao.Saida().count("Aguardando Retorno..."), 1);
         QVERIFY(estacao.Encerrar());
     }
 
