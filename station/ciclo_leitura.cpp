@@ -80,13 +80,16 @@ void TThreadLeitura::VerificarPerifericos()
     if (endereco.porta < 1 || endereco.porta > 65535)
         throw EErroConfiguracao(QString("Porta da automação inválida na linha \"%1\": \"%2\" (port_automatizacao "
                                         "deve ser de 1 a 65535).")
-                                    .arg(selecionada.descricao, QString::number(endereco.porta)));
+                                    .arg(selecionada.descricao,
+                                         todas && aplipack ? QString::number(aplipack->porta)
+                                                           : linha.FieldByName("port_automatizacao").AsString()));
     if (vEsteira == "Aplipack")
         AbrirClienteAutomatizacao(endereco);
     else
         AbrirServidorAutomatizacao(endereco);
 }
 
+// The line's host and port; port 0 when the column does not hold a port number.
 TEnderecoAutomatizacao TThreadLeitura::EnderecoAutomatizacao(const TQuery& linha) const
 {
     double porta = 0;

@@ -304,12 +304,11 @@ void TF_ProducaoAutomatizada::IniciarPreSelecao()
 {
     if (btnInicio->text() != "Iniciar")
         return;
-    QString motivo = MotivoSemInicio();
+    const QString motivo = MotivoSemInicio();
     if (motivo.isEmpty()) {
         btnInicioClick();
         if (btnInicio->text() == "Parar" || FReinicioPendente)
             return;
-        motivo = Status();
     } else {
         InterfaceOperador().Advertir("A estação não pode ser iniciada: " + motivo);
         DefinirStatus("Parado: " + motivo);
