@@ -7,7 +7,10 @@
 // - the floor: the statements of one good box, captured from a station run with
 //   --registrar-comandos, replayed back to back on one prepared connection of a fresh copy of
 //   the plant, plus one loopback TCP round trip;
-// and with --longo (SQLite), 50,000 boxes: resident memory, descriptors and threads of the
+// - the plain reader line (line 2): from each barcode written on the reader's pseudo-terminal to
+//   its stored box, with the network scale simulator sending 10 frames a second and the line
+//   weighing each box for one second;
+// (--leitor: this line alone) and with --longo (SQLite), 50,000 boxes: resident memory, descriptors and threads of the
 // station at the start and at the end.
 #include "comandos_estacao.h"
 #include "conexao.h"
@@ -23,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -43,6 +47,9 @@ constexpr int CaixasLongas = 50000;
 constexpr int AquecimentoLongo = 1000;
 constexpr int PrimeiraLonga = 100001;
 constexpr int SegundosOcioso = 60;
+constexpr int PrimeiraLeitor = 200001;
+constexpr int CaixasLeitor = 50;
+constexpr int PesagemLeitor = 1000;
 const QString ConexaoPlanta = "planta";
 const QString ConexaoReprise = "reprise";
 const QString ConexaoJanela = "Data_Base";
@@ -324,6 +331,61 @@ void Ocioso(TBancada& b, int segundos)
     Saida().flush();
 }
 
+// Microseconds from writing the barcode of PRE until its box is stored (30 s at most).
+double TempoAteGravar(const TPonteSerial& leitor, int pre)
+{
+    TQuery gravada(ConexaoPlanta, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
+                                  " WHERE id_pre_etiqueta = :pre AND id_lote_entrada IS NOT NULL");
+    gravada.ParamByName("pre").AsInteger(pre);
+    QElapsedTimer relogio;
+    relogio.start();
+    leitor.Ler(StringCaixa("12345", pre, 2, "").chopped(1).toLatin1());
+    while (relogio.elapsed() < 30000) {
+        gravada.Close();
+        gravada.Open();
+        if (gravada.FieldByName("n").AsInteger() > 0)
+            return relogio.nsecsElapsed() / 1000.0;
+        QThread::msleep(2);
+    }
+    qFatal("a caixa da pré-etiqueta %d não foi gravada", pre);
+}
+
+void ExecutarLeitor()
+{
+    QTemporaryDir dispositivos;
+    TPonteSerial leitor(dispositivos.path(), "leitor");
+    const quint16 portaBalanca = PortaLivre();
+    TProcessoTeste balanca(ProgramaVizinho("simulador_periferico"),
+                           {"balanca", "--porta", QString::number(portaBalanca), "--intervalo", "100",
+                            "--pesagem", "3600000"});
+    TPlantaBancada planta;
+    TQuery(ConexaoPlanta,
+           QString("WITH RECURSIVE numero (id) AS (SELECT %1 UNION ALL SELECT id + 1 FROM numero WHERE id < %2)"
+                   " INSERT INTO verto_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, amostra)"
+                   " SELECT id, 'R' || CAST(id AS varchar(10)), 2, 'N' FROM numero")
+               .arg(PrimeiraLeitor).arg(PrimeiraLeitor + CaixasLeitor - 1)).ExecSQL();
+    TQuery(ConexaoPlanta, QString("UPDATE verto_pcp.linha_producao SET timeout_pesagem = %1"
+                                  " WHERE id_linha_producao = 2").arg(PesagemLeitor)).ExecSQL();
+    TQuery(ConexaoPlanta, QString("UPDATE verto_pcp.parametro_balanca_item SET ip_porta = %1").arg(portaBalanca))
+        .ExecSQL();
+    QSettings(planta.ini, QSettings::IniFormat).setValue("portas/COM1", leitor.Estacao());
+    const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
+    TEstacaoTeste estacao(planta.ini, {"--line", "2"});
+    if (!estacao.AguardarPronta())
+        qFatal("a estação da linha 2 não ficou pronta: %s", qPrintable(estacao.Saida()));
+    QList<double> tempos;
+    for (int pre = PrimeiraLeitor; pre < PrimeiraLeitor + CaixasLeitor; ++pre)
+        tempos.append(TempoAteGravar(leitor, pre));
+    const double pesagem = PesagemLeitor * 1000.0;
+    Saida() << "leitor serial (balança de rede a 10 quadros/s, pesagem de " << PesagemLeitor << " ms): "
+            << tempos.size() << " caixas, do código de barras à caixa gravada: mediana "
+            << Ms(Percentil(tempos, 0.5)) << ", p99 " << Ms(Percentil(tempos, 0.99)) << ", máximo "
+            << Ms(Percentil(tempos, 1.0)) << "; além da pesagem: mediana " << Ms(Percentil(tempos, 0.5) - pesagem)
+            << ", p99 " << Ms(Percentil(tempos, 0.99) - pesagem) << "\n";
+    Saida().flush();
+    estacao.Encerrar();
+}
+
 void ExecutarPadrao(int segundosOcioso)
 {
     const QString banco = qEnvironmentVariable("ESTACAO_TESTE_BANCO", "sqlite");
@@ -340,6 +402,7 @@ void ExecutarPadrao(int segundosOcioso)
             << " x piso, p99 " << QString::number(Percentil(boas.latencias, 0.99) / piso.Total(), 'f', 2)
             << " x piso\n";
     b.estacao->Encerrar();
+    ExecutarLeitor();
 }
 
 void Relatar(const QString& momento, const TRecursos& r)
@@ -380,6 +443,8 @@ int main(int argc, char** argv)
     const QStringList argumentos = aplicacao.arguments().mid(1);
     if (argumentos.contains("--longo"))
         ExecutarLongo();
+    else if (argumentos.contains("--leitor"))
+        ExecutarLeitor();
     else
         ExecutarPadrao(argumentos.contains("--rapido") ? 5 : SegundosOcioso);
     return 0;

@@ -102,6 +102,10 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
         c.somErro = QDir(QCoreApplication::applicationDirPath()).filePath("erro.wav");
     c.reiniciar = LerOpcao(ini, "estacao/reiniciar", true);
     c.esperaBloqueio = LerInteiro(ini, "banco/espera_bloqueio", 10);
+    ini.beginGroup("portas");
+    for (const QString& porta : ini.childKeys())
+        c.portas.insert(porta.trimmed().toUpper(), ini.value(porta).toString().trimmed());
+    ini.endGroup();
     if (c.esperaBloqueio < 1 || c.esperaBloqueio > 3600)
         throw EErroConfiguracao(QString("Valor inválido para banco/espera_bloqueio: %1 (de 1 a 3600 segundos)")
                                     .arg(c.esperaBloqueio));

@@ -8,10 +8,13 @@
 // [estacao] som_erro (sound file of the operator's error messages; default erro.wav beside the
 //          program), reiniciar (1: a station stopped by an unexpected error starts again by
 //          itself; default 1)
+// [portas] COMn = device (the serial device a Windows port name stored in the database stands for,
+//          such as COM3 = /dev/ttyUSB0)
 // The environment variables ESTACAO_SENHA_BANCO and ESTACAO_SENHA_PAPEL, when set, take the place
 // of the two files. Relative paths are taken from the configuration file's folder.
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 enum class TDriverBanco { SQLite, PostgreSQL };
@@ -31,6 +34,7 @@ struct TConfiguracao {
     QString somErro;          // sound file of the error messages
     int esperaBloqueio = 10;  // seconds a statement waits for a lock
     bool reiniciar = true;    // restart the station after an unexpected error
+    QMap<QString, QString> portas;  // Windows port name (upper case) -> serial device
 
     // Reads FILE; raises EErroConfiguracao with the reason when it cannot be used.
     static TConfiguracao Ler(const QString& arquivo);

@@ -223,6 +223,11 @@ double ConverterNumero(const QString& Texto, double Padrao)
     return LerDecimal(texto, decimal, valor) ? valor : Padrao;
 }
 
+bool LerNumeroRegional(const QString& texto, double& valor)
+{
+    return LerDecimal(texto, QLocale().decimalPoint(), valor);
+}
+
 bool LerNumero(const QString& texto, double& valor)
 {
     return LerDecimal(texto, QStringLiteral(",."), valor);

@@ -12,6 +12,11 @@ QString SomenteNumeros(const QString& Texto);
 // (with a decimal comma "1.234,5" gives 1234.5; with a decimal point "1,234.5" gives 1234.5).
 double ConverterNumero(const QString& Texto, double Padrao);
 
+// TEXTO as a number written with the workstation's regional decimal separator (blanks, an
+// optional sign, digits with at most one separator, blanks); false for anything else, the empty
+// text and thousands separators included.
+bool LerNumeroRegional(const QString& texto, double& valor);
+
 // Reads a decimal number (optional sign, digits, optional fraction after a comma or a full stop,
 // blanks around it allowed) the same way whatever the workstation's locale; false when TEXTO is
 // not such a number.

@@ -7,6 +7,7 @@
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "objetos_globais.h"
+#include "porta_serial.h"
 #include "trabalhadores_etiqueta.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ void DBSync(void*, const char* conexao, void*)
     DataModule_Library->AdotarConexao(nome);
     TrabalhadoresEtiqueta::DefinirConexaoAdotada(nome);
     DefinirArquivoSomErro(DataModule_Library->Parametro("ESTACAO SOM ERRO").trimmed());
+    DefinirMapaPortas(TConexao::Configuracao(nome).portas);
     const QString semTela = DataModule_Library->Parametro("ESTACAO SEM TELA").trimmed();
     if (!semTela.isEmpty())
         DefinirOperadorSemTela(semTela == "1");

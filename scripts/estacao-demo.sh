@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the station on the embedded SQLite demo plant: installs what is missing, builds, writes a
 # default configuration under the user's data folder, creates the demo database and runs line 1
-# with the Torfresma conveyor simulator sending it boxes. Extra arguments go to estacao.
+# with the Torfresma conveyor simulator sending it boxes, or, with LINHA=2, line 2 with a barcode
+# reader on a pseudo-terminal (COM1) and a network scale simulated beside it. Extra arguments go
+# to estacao.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -10,12 +12,24 @@ bash scripts/instalar-dependencias.sh
 cmake -S . -B build
 cmake --build build -j"$(nproc)"
 
+readonly LINHA="${LINHA:-1}"
+if [ "$LINHA" != 1 ] && [ "$LINHA" != 2 ]; then
+    echo "LINHA deve ser 1 (esteira Torfresma) ou 2 (leitor serial e balança)." >&2
+    exit 2
+fi
 readonly PASTA="${XDG_DATA_HOME:-${HOME:?}/.local/share}/estacao"
+readonly DISPOSITIVOS="$PASTA/dispositivos"
 readonly CONFIGURACAO="$PASTA/estacao.ini"
-# The next unused pre-label of the demo's line 1, whose pre-labels are 1001 to 9999.
-readonly CONTADOR="$PASTA/proxima-pre-etiqueta"
-readonly PRIMEIRA_PRE_ETIQUETA=1001
-readonly ULTIMA_PRE_ETIQUETA=9999
+# The next unused pre-label of the demo's line: 1001 to 9999 on line 1, 2001 to 2010 on line 2.
+if [ "$LINHA" = 1 ]; then
+    readonly CONTADOR="$PASTA/proxima-pre-etiqueta"
+    readonly PRIMEIRA_PRE_ETIQUETA=1001
+    readonly ULTIMA_PRE_ETIQUETA=9999
+else
+    readonly CONTADOR="$PASTA/proxima-pre-etiqueta-linha2"
+    readonly PRIMEIRA_PRE_ETIQUETA=2001
+    readonly ULTIMA_PRE_ETIQUETA=2010
+fi
 # One box a second for an hour.
 readonly CAIXAS_POR_EXECUCAO=3600
 
@@ -32,10 +46,14 @@ idioma=1
 usuario=OPERADOR
 INI
 fi
+# The demo's barcode reader (COM1) is one end of a pseudo-terminal pair.
+if ! grep -q '^\[portas\]' "$CONFIGURACAO"; then
+    printf '\n[portas]\nCOM1=%s\n' "$DISPOSITIVOS/leitor" >>"$CONFIGURACAO"
+fi
 
 # A new demo database starts its pre-labels over.
 if [ ! -d "$PASTA/banco" ]; then
-    rm -f "$CONTADOR"
+    rm -f "$PASTA/proxima-pre-etiqueta" "$PASTA/proxima-pre-etiqueta-linha2"
 fi
 build/bin/estacao db init --config "$CONFIGURACAO" --demo
 
@@ -50,8 +68,10 @@ fi
 
 simulador=""
 impressora=""
+balanca=""
+ponte=""
 parar_simuladores() {
-    for processo in $simulador $impressora; do
+    for processo in $simulador $balanca $ponte $impressora; do
         kill "$processo" 2>/dev/null || true
         wait "$processo" 2>/dev/null || true
     done
@@ -63,18 +83,34 @@ mkdir -p "$PASTA/etiquetas"
 build/bin/simulador_impressora --porta 9100 --pasta "$PASTA/etiquetas" &
 impressora=$!
 
-if ((quantidade > 0)); then
+if ((quantidade > 0)) && [ "$LINHA" = 1 ]; then
     echo $((proxima + quantidade)) >"$CONTADOR"
     # The simulator retries every second until the station listens on the line's port.
     build/bin/simulador_esteira torfresma --host 127.0.0.1 --porta 9101 --gerar --intervalo 1000 \
         --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima" &
     simulador=$!
+elif ((quantidade > 0)); then
+    echo $((proxima + quantidade)) >"$CONTADOR"
+    # Line 2: the scale on 127.0.0.1:9102 settles on 20.5 kg for each box; the reader reads a
+    # pre-label every 10 s (the line weighs each box for 7 s).
+    mkdir -p "$DISPOSITIVOS"
+    socat pty,raw,echo=0,link="$DISPOSITIVOS/leitor" pty,raw,echo=0,link="$DISPOSITIVOS/leitor-simulado" &
+    ponte=$!
+    build/bin/simulador_periferico balanca --porta 9102 --pesagem 10000 >/dev/null &
+    balanca=$!
+    for _ in $(seq 50); do
+        [ -e "$DISPOSITIVOS/leitor-simulado" ] && break
+        sleep 0.1
+    done
+    (sleep 5 && exec build/bin/simulador_periferico leitor --serial "$DISPOSITIVOS/leitor-simulado" --gerar \
+        --intervalo 10000 --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima") &
+    simulador=$!
 else
-    echo "As pré-etiquetas $PRIMEIRA_PRE_ETIQUETA a $ULTIMA_PRE_ETIQUETA da linha 1 da demonstração já" \
-        "foram usadas: a esteira simulada não envia caixas. Para recomeçar, apague $PASTA/banco." >&2
+    echo "As pré-etiquetas $PRIMEIRA_PRE_ETIQUETA a $ULTIMA_PRE_ETIQUETA da linha $LINHA da demonstração já" \
+        "foram usadas: nenhuma caixa é enviada. Para recomeçar, apague $PASTA/banco." >&2
 fi
 
-argumentos=(--config "$CONFIGURACAO" --line 1 --start)
+argumentos=(--config "$CONFIGURACAO" --line "$LINHA" --start)
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     argumentos+=(--headless --monitorar)
 fi

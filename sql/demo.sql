@@ -184,18 +184,23 @@ INSERT INTO verto_pcp.balanca (id_balanca, descricao_balanca, nome_modelo_balanc
 VALUES (1, 'BALANCA DE DEMONSTRACAO', 'GENERICA', 'G', 0, 0, 0)
 ON CONFLICT DO NOTHING;
 
+-- The barcode reader is the serial port COM1 (the configuration file's [portas] section names its
+-- device); the scale sends <STX>, the stability character (E: stable) and the weight in grams as
+-- six digits, then <ETX>, and is reached over TCP.
 INSERT INTO verto_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca, porta_impressora_1,
                                          resolucao_impressora_zebra, porta_leitor, bits_segundos_leitor,
                                          bits_dados_leitor, bits_parada_leitor, paridade_leitor, controle_fluxo_leitor,
-                                         sleep, inicio_string, fim_string, posicoes_peso, tamanho_string,
-                                         numero_decimais, utiliza_estabilizacao_balanca, quantidade_verificacao_peso)
-VALUES (1, 1, :estacao, 'GENERICA', '127.0.0.1:9100', '1', '/dev/ttyUSB0', 9600, 8, 1, 'NENHUM', 'NENHUM',
-        0, 2, 3, 1, 6, 3, 0, 1)
+                                         string_fim_leitor, sleep, inicio_string, fim_string, posicoes_estab,
+                                         caracter_estab, posicoes_peso, tamanho_string, numero_decimais,
+                                         utiliza_estabilizacao_balanca, quantidade_verificacao_peso)
+VALUES (1, 1, :estacao, 'GENERICA', '127.0.0.1:9100', '1', 'COM1', 9600, 8, 1, 'NENHUM', 'NENHUM',
+        '
+', 0, 2, 3, 1, 'E', 2, 6, 3, 1, 1)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO verto_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
                                               comunicacao, ip, ip_porta, detectar_porta_serial, tamanho_buffer)
-VALUES (1, 1, 1, 1, 'I', '127.0.0.1', 9102, 0, 0)
+VALUES (1, 1, 1, 1, 'I', '127.0.0.1', 9102, 0, 7)
 ON CONFLICT DO NOTHING;
 
 -- A demo created on an earlier day still has its orders today.

@@ -10,6 +10,7 @@
 #include "erros_caixa.h"
 #include "interface_operador.h"
 #include "link_automatizacao.h"
+#include "pesagem.h"
 #include "texto_numero.h"
 
 #include <QCoreApplication>
@@ -67,11 +68,15 @@ void TThreadLeitura::VerificarPerifericos()
     const auto aplipack = FJanela.LinhaAplipack();
     if (todas && aplipack)
         vEsteira = "Aplipack";
-    if (vEsteira != "Aplipack" && vEsteira != "Torfresma")
+    if (vEsteira == "Asuan")
         throw EErroConfiguracao(
-            QString("A linha \"%1\" usa o equipamento \"%2\": esta estação recebe caixas somente de "
-                    "equipamentos Torfresma e Aplipack.")
-                .arg(selecionada.descricao, vEsteira.isEmpty() ? QString("leitor serial e balança") : vEsteira));
+            QString("A linha \"%1\" usa o equipamento \"Asuan\": esta estação não tem a ligação com o CLP.")
+                .arg(selecionada.descricao));
+    if (vEsteira != "Aplipack" && vEsteira != "Torfresma") {
+        FPesagem = std::make_unique<TPesagem>(FJanela.Balancas(), FJanela.Slots(), FConexaoOrigem);
+        FPesagem->Montar(static_cast<qint32>(selecionada.codigoEmpresa), FJanela.NomeEstacao());
+        return;
+    }
     if (!todas && linha.IsEmpty())
         throw EErroConfiguracao(QString("A linha \"%1\" não está ativa, não usa a esteira automatizada ou não "
                                         "é permitida ao usuário.")
@@ -257,6 +262,8 @@ void TThreadLeitura::MostrarPronto()
         situacao = ssServerAutomatizacao->Situacao();
     else if (ssClientAutomatizacao)
         situacao = ssClientAutomatizacao->Situacao();
+    else if (FPesagem)
+        situacao = FJanela.Balancas().Situacao();
     FJanela.DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
 }
 
@@ -296,7 +303,72 @@ QString TThreadLeitura::LerRetorno()
     vERRO.clear();
     if (vEsteira == "Aplipack")
         return LerRetornoAplipack();
-    return LerRetornoTorfresma();
+    if (vEsteira == "Torfresma")
+        return LerRetornoTorfresma();
+    return LerRetornoLeitor();
+}
+
+// A barcode of 25 characters, its pre-label and line found, then the weight its scale reads
+// within the line's weighing time; the reader and scale buffers are emptied afterwards.
+QString TThreadLeitura::LerRetornoLeitor()
+{
+    const QString codigoBarras = FJanela.Slots().vRetornoComPortLeitor.Retirar(Parar()).texto.trimmed();
+    if (codigoBarras.isEmpty() || !FPesagem)
+        return {};
+    const QString semLeitura = QString(29, '0') + "g";
+    QString resultado = codigoBarras;
+    if (codigoBarras.size() != 25) {
+        resultado = semLeitura;
+        vERRO = ERRO_0019 + ": " + codigoBarras;
+    }
+    if (resultado != semLeitura && VerificarPreEtiquetaLeitor(codigoBarras)) {
+        Sincronizar();
+        const QString peso = FPesagem->LerPeso(vLimite, Parar());
+        if (isInterruptionRequested())
+            return {};
+        double quilos = 0;
+        if (peso.isEmpty() || !LerNumero(peso, quilos))
+            vERRO = ERRO_0002;
+        else
+            resultado = codigoBarras + TextoNumero(quilos * 1000) + "g";
+    }
+    FJanela.Balancas().LimparBuffers();
+    return resultado;
+}
+
+bool TThreadLeitura::VerificarPreEtiquetaLeitor(const QString& codigoBarras)
+{
+    const QString preEtiqueta = codigoBarras.mid(9, 10);
+    FNumeroCaixa = preEtiqueta;
+    double id = 0;
+    if (preEtiqueta.isEmpty() || preEtiqueta == "0000000000" || !LerNumero(preEtiqueta, id)) {
+        vERRO = ERRO_0001;
+        return false;
+    }
+    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
+    Q_PreEtiquetaCaixa.Open();
+    vLinhaProducao = 0;
+    if (Q_PreEtiquetaCaixa.IsEmpty()) {
+        vERRO = ERRO_0004;
+        return false;
+    }
+    vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
+    Q_LinhaProducao.Close();
+    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(vLinhaProducao);
+    Q_LinhaProducao.Open();
+    if (Q_LinhaProducao.IsEmpty()) {
+        vERRO = ERRO_0014;
+        return false;
+    }
+    vLimite = static_cast<int>(Q_LinhaProducao.FieldByName("timeout_pesagem").AsInteger());
+    vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+    return true;
+}
+
+void TThreadLeitura::Sincronizar()
+{
+    if (vEsteira != "Asuan")
+        FJanela.DefinirStatus(vEsteira == "Aplipack" ? "Executando Processo..." : "Lendo Peso...");
 }
 
 // The next message of the Torfresma equipment, already in the box string layout; bytes that

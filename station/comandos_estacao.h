@@ -84,6 +84,15 @@ QString LayoutOrdem();
 // :CODIGO_PRODUTO -> ID_LAYOUT_EXP, ID_IDIOMA, ATIVO of the product's material.
 QString Layout();
 
+// --- scales of the plain reader line --------------------------------------------------------
+// :NOME_ESTACAO, :CODIGO_EMPRESA -> the workstation's default scale item: DESCRICAO_BALANCA,
+// ID_BALANCA, ID_PARAMETRO_BALANCA_ITEM, PORTA, ID_PARAMETRO_BALANCA, PADRAO, CODIGO_EMPRESA,
+// NOME_MODELO_BALANCA.
+QString Balanca();
+// :NOME_ESTACAO, :CODIGO_EMPRESA -> one row per distinct PORTA of the workstation's scale items,
+// by PORTA, the network scales (no PORTA) last: PORTA, ID_PARAMETRO_BALANCA_ITEM (the smallest).
+QString ListaBalanca();
+
 // --- station window --------------------------------------------------------------------------
 // -> the fixed row "TODAS" (id 0) and the connected user's active automated lines of permitted
 // companies, by description: id_linha_producao, codigo_empresa, descricao,

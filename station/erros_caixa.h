@@ -25,6 +25,8 @@ inline const QString ERRO_0017 =
     "ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em "
     "relação a matéria prima que entrou na produção!";
 inline const QString ERRO_0018 = "ERROR_0018: Coleta de amostra não realizada!";
+inline const QString ERRO_0019 =
+    "ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos.";
 inline const QString ERRO_0023 = "ERROR_0023: Não leitura de pré-etiqueta na Aplipack";
 inline const QString ERRO_0024 = "ERROR_0024: Não foi possível gerar o número da caixa";
 inline const QString ERRO_9992 = "ERROR_9992: Erro na impressão da etiqueta testeira";

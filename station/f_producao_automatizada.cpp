@@ -102,7 +102,7 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
         disconnect(FThread, nullptr, this, nullptr);
         AguardarFimThread();
     }
-    Links().Fechar();
+    FecharDispositivos();
 }
 
 // The box in hand is finished and answered before the links close (its answer leaves through the
@@ -614,7 +614,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
 // is dropped (its senders are gone with them).
 void TF_ProducaoAutomatizada::FecharLinks()
 {
-    Links().Fechar();
+    FecharDispositivos();
     Slots().Limpar();
 }
 

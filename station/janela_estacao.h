@@ -7,6 +7,7 @@
 
 #include "interface_operador.h"
 #include "link_automatizacao.h"
+#include "pesagem.h"
 #include "slot_entrega.h"
 
 #include <QString>
@@ -59,6 +60,23 @@ public:
     // The links to the conveyor equipment, kept by the window across reading threads so that a
     // thread replaced while the station runs does not drop the equipment's connection.
     TLinksAutomatizacao& Links() { return FLinks; }
+    // The reader and scales of a plain reader line, kept by the window like the links (made on the
+    // window's thread the first time they are asked for).
+    TPerifericosBalanca& Balancas()
+    {
+        if (!FBalancas)
+            FBalancas = std::make_unique<TPerifericosBalanca>(
+                Slots(), TAvisosLink{[this](const QString& situacao) { SituacaoLink(situacao); },
+                                     [this](const QString& texto) { RegistrarFalha(texto); }});
+        return *FBalancas;
+    }
+    // Closes the equipment links, the reader and the scales.
+    void FecharDispositivos()
+    {
+        FLinks.Fechar();
+        if (FBalancas)
+            FBalancas->Fechar();
+    }
     // The current row of the window's list of the user's Aplipack lines, when there is one.
     virtual std::optional<TEnderecoAutomatizacao> LinhaAplipack() const { return std::nullopt; }
     // The status box's text.
@@ -92,6 +110,7 @@ public:
 private:
     TSlotsEstacao FSlots;
     TLinksAutomatizacao FLinks;
+    std::unique_ptr<TPerifericosBalanca> FBalancas;
     bool FErroThread = false;
     bool FReiniciaThread = false;
     QString FMotivoFimThread;

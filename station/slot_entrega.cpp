@@ -21,10 +21,15 @@ qsizetype TSlotEntrega::Quantidade() const
 
 TMensagemSlot TSlotEntrega::Retirar(const std::function<bool()>& parar)
 {
+    return Retirar(parar, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+TMensagemSlot TSlotEntrega::Retirar(const std::function<bool()>& parar, const QDeadlineTimer& limite)
+{
     QMutexLocker l(&FTrava);
-    while (!parar() && FMensagens.isEmpty())
-        FCondicao.wait(&FTrava);
-    return parar() ? TMensagemSlot() : FMensagens.dequeue();
+    while (!parar() && FMensagens.isEmpty() && !limite.hasExpired())
+        FCondicao.wait(&FTrava, limite);
+    return parar() || FMensagens.isEmpty() ? TMensagemSlot() : FMensagens.dequeue();
 }
 
 void TSlotEntrega::Acordar()

@@ -4,6 +4,7 @@
 // replaced by a later one.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QQueue>
 #include <QString>
@@ -28,6 +29,8 @@ public:
     // when PARAR holds (messages then stay for the next reader). PARAR is tested again whenever
     // the slot is written or Acordar is called.
     TMensagemSlot Retirar(const std::function<bool()>& parar);
+    // As Retirar, giving up with an empty message once LIMITE has expired.
+    TMensagemSlot Retirar(const std::function<bool()>& parar, const QDeadlineTimer& limite);
     // Makes every wait test its stop condition again (after a stop request).
     void Acordar();
 

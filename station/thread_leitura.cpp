@@ -3,6 +3,7 @@
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
+#include "pesagem.h"
 
 TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
                                const QString& origem)
@@ -49,8 +50,8 @@ TThreadLeitura::~TThreadLeitura() = default;
 
 void TThreadLeitura::ZeraVariaveisThread()
 {
-    FJanela.Slots().vRetornoComPortLeitor.Limpar();
     FJanela.Slots().vRetornoComPortBalanca.Limpar();
+    FJanela.Slots().vRetornossClientBalanca.Limpar();
     vERRO.clear();
     FCodigoProduto.clear();
     FNumeroCaixa.clear();

@@ -18,6 +18,7 @@
 #include <optional>
 
 class TGeraEtiquetaTesteira;
+class TPesagem;
 
 class TThreadLeitura : public QThread {
     Q_OBJECT
@@ -262,6 +263,13 @@ private:
     void ResponderEquipamento(const QString& texto);
     QString LerRetornoAplipack();
     QString LerRetornoTorfresma();
+    // The next barcode of the serial reader with the weight its scale read, in the box string
+    // layout.
+    QString LerRetornoLeitor();
+    // Finds the reader's pre-label and line (vLinhaProducao, vLimite); false with vERRO set.
+    bool VerificarPreEtiquetaLeitor(const QString& codigoBarras);
+    // The status of a weighing in progress.
+    void Sincronizar();
     QString MontarCaixaAplipack(const QString& mensagem);
     // The stop condition of the thread's waits.
     std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
@@ -276,6 +284,9 @@ private:
     QString FStringAnterior;
     QString TagWrite;
     QString TagRead;
+    // The scales and weighing of a plain reader line.
+    std::unique_ptr<TPesagem> FPesagem;
+    int vLimite = 0;
     // The window's links (kept by the window for as long as it lives).
     TClienteAutomatizacao* ssClientAutomatizacao = nullptr;
     TServidorAutomatizacao* ssServerAutomatizacao = nullptr;

@@ -1,6 +1,7 @@
 #include "mensagens_esteira.h"
 
-#include <QFile>
+#include "codigo_barras.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -8,22 +9,6 @@ namespace {
 QString Pecas(int pecas)
 {
     return QString::number(pecas).rightJustified(2, '0');
-}
-
-QStringList LerArquivo(const QString& caminho, int quantidade)
-{
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EErroArgumento{QString("Não foi possível ler o arquivo \"%1\": %2.")
-                                 .arg(caminho, arquivo.errorString())};
-    QStringList linhas;
-    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split('\n')) {
-        if (!linha.trimmed().isEmpty())
-            linhas.append(linha.endsWith('\r') ? linha.chopped(1) : linha);
-    }
-    if (linhas.isEmpty())
-        throw EErroArgumento{QString("O arquivo \"%1\" não tem mensagens.").arg(caminho)};
-    return quantidade > 0 ? linhas.mid(0, quantidade) : linhas;
 }
 
 QStringList GerarCaixas(const TOpcoesSimulador& o, int quantidade)
@@ -48,8 +33,7 @@ QStringList GerarMensagensAplipack(const TOpcoesSimulador& o, int quantidade)
 
 QString MontarCaixa(const QString& produto, qint64 preEtiqueta, int pecas, qint64 gramas)
 {
-    return produto.rightJustified(9, '0') + QString::number(preEtiqueta).rightJustified(10, '0')
-           + "R" + "1" + "0" + Pecas(pecas) + "%" + QString::number(gramas) + "g";
+    return MontarCodigoBarras(produto, preEtiqueta, pecas) + QString::number(gramas) + "g";
 }
 
 QString MontarMensagemAplipack(const QString& codigo, const QString& produto, int pecas, qint64 gramas)
@@ -79,7 +63,7 @@ QString SomarAoCodigo(const QString& codigo, int n)
 QStringList PrepararMensagens(const TOpcoesSimulador& o)
 {
     if (!o.arquivo.isEmpty())
-        return LerArquivo(o.arquivo, o.quantidade);
+        return LerLinhasArquivo(o.arquivo, o.quantidade, "mensagens");
     const int quantidade = o.quantidade > 0 ? o.quantidade : QuantidadeGeradaPadrao;
     return o.modo == TOpcoesSimulador::TModo::Torfresma ? GerarCaixas(o, quantidade)
                                                         : GerarMensagensAplipack(o, quantidade);

@@ -6,7 +6,7 @@
 
 constexpr int QuantidadeGeradaPadrao = 20;
 
-// Product code padded to 9, pre-label id padded to 10, "R", "1", "0", pieces, "%", grams, "g".
+// The box's barcode (MontarCodigoBarras) followed by the grams and "g".
 QString MontarCaixa(const QString& produto, qint64 preEtiqueta, int pecas, qint64 gramas);
 
 // "AB" + code (7) + "X" + product padded to 6 + "R" + pieces + "Y" + weight in kg (5).

@@ -11,35 +11,6 @@ using TModo = TOpcoesSimulador::TModo;
 const QStringList OpcoesGeracao{"--pre-etiqueta-inicial", "--produto", "--pecas", "--gramas"};
 const QStringList OpcoesTorfresma{"--host", "--tempo-resposta", "--tempos"};
 
-[[noreturn]] void Recusar(const QString& mensagem)
-{
-    throw EErroArgumento{mensagem};
-}
-
-QString Valor(const QStringList& argumentos, qsizetype& i)
-{
-    if (i + 1 >= argumentos.size() || argumentos[i + 1].startsWith("--"))
-        Recusar(QString("A opção %1 exige um valor.").arg(argumentos[i]));
-    return argumentos[++i];
-}
-
-qint64 LerInteiro(const QString& opcao, const QString& texto, qint64 minimo, qint64 maximo)
-{
-    bool ok = false;
-    const qint64 valor = texto.toLongLong(&ok);
-    if (!ok || valor < minimo || valor > maximo)
-        Recusar(QString("Valor inválido para %1: \"%2\" (de %3 a %4).").arg(opcao, texto).arg(minimo).arg(maximo));
-    return valor;
-}
-
-QString LerDigitos(const QString& opcao, const QString& texto, int tamanho)
-{
-    static const QRegularExpression digitos("^[0-9]+$");
-    if (!digitos.match(texto).hasMatch() || texto.size() > tamanho)
-        Recusar(QString("Valor inválido para %1: \"%2\" (até %3 dígitos).").arg(opcao, texto).arg(tamanho));
-    return texto;
-}
-
 TModo LerModo(const QString& texto)
 {
     if (texto == "torfresma")
@@ -53,29 +24,29 @@ void LerOpcao(TOpcoesSimulador& o, const QStringList& argumentos, qsizetype& i, 
 {
     const QString& a = argumentos[i];
     if (a == "--host")
-        o.host = Valor(argumentos, i);
+        o.host = LerValor(argumentos, i);
     else if (a == "--porta")
-        o.porta = static_cast<quint16>(LerInteiro(a, Valor(argumentos, i), 1, 65535));
+        o.porta = static_cast<quint16>(LerInteiro(a, LerValor(argumentos, i), 1, 65535));
     else if (a == "--arquivo")
-        o.arquivo = Valor(argumentos, i);
+        o.arquivo = LerValor(argumentos, i);
     else if (a == "--gerar")
         gerar = true;
     else if (a == "--tempos")
         o.tempos = true;
     else if (a == "--intervalo")
-        o.intervalo = static_cast<int>(LerInteiro(a, Valor(argumentos, i), 0, 3600000));
+        o.intervalo = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 0, 3600000));
     else if (a == "--quantidade")
-        o.quantidade = static_cast<int>(LerInteiro(a, Valor(argumentos, i), 1, 1000000));
+        o.quantidade = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000000));
     else if (a == "--tempo-resposta")
-        o.tempoResposta = static_cast<int>(LerInteiro(a, Valor(argumentos, i), 1, 3600000));
+        o.tempoResposta = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 3600000));
     else if (a == "--pre-etiqueta-inicial")
-        o.preEtiquetaInicial = Valor(argumentos, i);
+        o.preEtiquetaInicial = LerValor(argumentos, i);
     else if (a == "--produto")
-        o.produto = Valor(argumentos, i);
+        o.produto = LerValor(argumentos, i);
     else if (a == "--pecas")
-        o.pecas = static_cast<int>(LerInteiro(a, Valor(argumentos, i), 0, 99));
+        o.pecas = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 0, 99));
     else if (a == "--gramas")
-        o.gramas = LerInteiro(a, Valor(argumentos, i), 1, 999999999);
+        o.gramas = LerInteiro(a, LerValor(argumentos, i), 1, 999999999);
     else
         Recusar(QString("Opção desconhecida: \"%1\" (veja simulador_esteira --help).").arg(a));
 }

@@ -1,13 +1,7 @@
 // The command line of simulador_esteira, the conveyor simulator (Torfresma and Aplipack).
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-// A bad command line; the message tells what is wrong.
-struct EErroArgumento {
-    QString mensagem;
-};
+#include "leitura_opcoes.h"
 
 struct TOpcoesSimulador {
     enum class TModo { Torfresma, Aplipack, Ajuda };

@@ -1,7 +1,8 @@
-// What the simulator writes: each message and its answer on standard output, connection notices
-// on standard error (both UTF-8, flushed at once).
+// What a simulator writes: each message and its answer on standard output, notices on standard
+// error after the program's name (both UTF-8, flushed at once).
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTextStream>
 
@@ -12,5 +13,5 @@ inline void EscreverSaida(const QString& texto)
 
 inline void EscreverAviso(const QString& texto)
 {
-    QTextStream(stderr) << "simulador_esteira: " << texto << Qt::endl;
+    QTextStream(stderr) << QCoreApplication::applicationName() << ": " << texto << Qt::endl;
 }

@@ -124,19 +124,25 @@ bool TEstacaoTeste::AguardarPronta(int milissegundos)
 
 namespace {
 
-const QString& AjustarConfiguracao(const QString& ini, const QMap<QString, QString>& ajustes)
+const QString& PrepararPlanta(TPlantaDemo& planta, const QMap<QString, QString>& ajustes,
+                              const std::function<void(TPlantaDemo&)>& preparar)
 {
-    QSettings configuracao(ini, QSettings::IniFormat);
-    for (auto it = ajustes.begin(); it != ajustes.end(); ++it)
-        configuracao.setValue(it.key(), it.value());
-    return ini;
+    {
+        QSettings configuracao(planta.ini, QSettings::IniFormat);
+        for (auto it = ajustes.begin(); it != ajustes.end(); ++it)
+            configuracao.setValue(it.key(), it.value());
+    }
+    if (preparar)
+        preparar(planta);
+    return planta.ini;
 }
 
 } // namespace
 
-TPlantaEmOperacao::TPlantaEmOperacao(const QStringList& opcoes, const QMap<QString, QString>& ajustes)
+TPlantaEmOperacao::TPlantaEmOperacao(const QStringList& opcoes, const QMap<QString, QString>& ajustes,
+                                     const std::function<void(TPlantaDemo&)>& preparar)
     : impressora(IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"))),
-      estacao(AjustarConfiguracao(planta.ini, ajustes), opcoes)
+      estacao(PrepararPlanta(planta, ajustes, preparar), opcoes)
 {
     if (!estacao.AguardarPronta())
         qFatal("a estação não ficou pronta: %s", qPrintable(estacao.Saida()));
@@ -279,6 +285,40 @@ QStringList TEsteiraCrua::Respostas(int quantidade, int espera)
     }
     FRecebido += FSocket.readAll();
     return SepararRespostas(FRecebido);
+}
+
+TPonteSerial::TPonteSerial(const QString& pasta, const QString& nome)
+    : FEstacao(pasta + "/" + nome), FDispositivo(FEstacao + "-dispositivo")
+{
+    Ligar();
+}
+
+void TPonteSerial::Ligar()
+{
+    FSocat = std::make_unique<QProcess>();
+    FSocat->start("socat", {"pty,raw,echo=0,link=" + FEstacao, "pty,raw,echo=0,link=" + FDispositivo});
+    const QDeadlineTimer limite(10000);
+    while (!(QFile::exists(FEstacao) && QFile::exists(FDispositivo)) && !limite.hasExpired())
+        QTest::qWait(50);
+    if (!QFile::exists(FEstacao) || !QFile::exists(FDispositivo))
+        qFatal("socat não criou %s", qPrintable(FEstacao));
+}
+
+void TPonteSerial::Desligar()
+{
+    if (!FSocat)
+        return;
+    FSocat->terminate();
+    FSocat->waitForFinished(5000);
+    FSocat.reset();
+}
+
+void TPonteSerial::Ler(const QByteArray& codigo) const
+{
+    QFile dispositivo(FDispositivo);
+    if (!dispositivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        qFatal("não foi possível escrever em %s", qPrintable(FDispositivo));
+    dispositivo.write(codigo + "\r\n");
 }
 
 void BloquearEscrita(const QString& conexao, TDriverBanco driver)

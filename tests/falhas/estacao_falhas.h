@@ -7,6 +7,7 @@
 #include "planta_teste.h"
 
 #include <QMap>
+#include <functional>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpSocket>
@@ -64,10 +65,11 @@ public:
 };
 
 // The demo plant with its label printer simulator running (labels in PASTA/etiquetas) and the
-// station started on it with OPCOES and the configuration keys AJUSTES ("section/key" -> value);
-// the station is ready for boxes once built.
+// station started on it with OPCOES and the configuration keys AJUSTES ("section/key" -> value),
+// once PREPARAR has changed the plant; the station is ready for boxes once built.
 struct TPlantaEmOperacao {
-    explicit TPlantaEmOperacao(const QStringList& opcoes = {}, const QMap<QString, QString>& ajustes = {});
+    explicit TPlantaEmOperacao(const QStringList& opcoes = {}, const QMap<QString, QString>& ajustes = {},
+                               const std::function<void(TPlantaDemo&)>& preparar = {});
 
     TPlantaDemo planta;
     std::unique_ptr<TProcessoTeste> impressora;
@@ -114,6 +116,26 @@ private:
     quint16 FPorta;
     QTcpSocket FSocket;
     QByteArray FRecebido;
+};
+
+// A pseudo-terminal pair made by socat: the station opens PASTA/NOME, the device writes to
+// PASTA/NOME-dispositivo. Closing it is unplugging the device.
+class TPonteSerial {
+public:
+    TPonteSerial(const QString& pasta, const QString& nome);
+    ~TPonteSerial() { Desligar(); }
+
+    const QString& Estacao() const { return FEstacao; }
+    const QString& Dispositivo() const { return FDispositivo; }
+    void Ligar();
+    void Desligar();
+    // Writes a barcode line as a reader does.
+    void Ler(const QByteArray& codigo) const;
+
+private:
+    QString FEstacao;
+    QString FDispositivo;
+    std::unique_ptr<QProcess> FSocat;
 };
 
 // Holds the database's write lock (SQLite) or the stock entries' table (PostgreSQL) on the

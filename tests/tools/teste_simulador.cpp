@@ -1,6 +1,7 @@
 // The conveyor simulator run as a program against a station played by the test over loopback TCP:
 // the texts it sends, what it prints, its waits and its exit status.
-#include <QDeadlineTimer>
+#include "programa_teste.h"
+
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,8 +12,6 @@ namespace {
 
 const QString Ok = "200: Transação OK";
 const QString CaixaNaoExiste = "400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)";
-constexpr int Espera = 60000;
-
 QString Programa()
 {
     return QCoreApplication::applicationDirPath() + "/simulador_esteira";
@@ -58,29 +57,6 @@ quint16 PortaLivre()
     return s.serverPort();
 }
 
-bool EsperarFim(QProcess& p)
-{
-    const QDeadlineTimer prazo(Espera);
-    while (p.state() != QProcess::NotRunning && !prazo.hasExpired())
-        QTest::qWait(20);
-    return p.state() == QProcess::NotRunning;
-}
-
-QStringList Linhas(const QByteArray& saida)
-{
-    return QString::fromUtf8(saida).split('\n', Qt::SkipEmptyParts);
-}
-
-QString EscreverArquivo(const QTemporaryDir& pasta, const QString& conteudo)
-{
-    const QString caminho = pasta.filePath("mensagens.txt");
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("não foi possível escrever %s", qPrintable(caminho));
-    f.write(conteudo.toUtf8());
-    return caminho;
-}
-
 QStringList Caixas(qint64 primeira, int quantidade)
 {
     QStringList caixas;
@@ -105,15 +81,9 @@ class TTesteSimulador : public QObject {
 private slots:
     void Ajuda_contaAVerdade()
     {
-        QProcess p;
-        p.start(Programa(), {"--help"});
-        QVERIFY(p.waitForFinished(Espera));
-        QCOMPARE(p.exitCode(), 0);
-        const QString ajuda = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char* texto : {"torfresma", "aplipack", "--host", "--porta", "--arquivo", "--gerar",
-                                  "--intervalo", "--quantidade", "--tempo-resposta",
-                                  "--pre-etiqueta-inicial", "--produto", "--pecas", "--gramas"})
-            QVERIFY2(ajuda.contains(texto), texto);
+        ConferirAjuda(Programa(), {"torfresma", "aplipack", "--host", "--porta", "--arquivo", "--gerar",
+                                   "--intervalo", "--quantidade", "--tempo-resposta", "--pre-etiqueta-inicial",
+                                   "--produto", "--pecas", "--gramas"});
     }
 
     void ArgumentosInvalidos_data()
@@ -166,14 +136,7 @@ private slots:
     {
         QFETCH(QStringList, argumentos);
         QFETCH(QString, mensagem);
-        QProcess p;
-        p.start(Programa(), argumentos);
-        QVERIFY(p.waitForFinished(Espera));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 2);
-        const QString erros = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(erros.contains(mensagem), qPrintable(erros));
-        QVERIFY(p.readAllStandardOutput().isEmpty());
+        ConferirRecusa(Programa(), argumentos, 2, mensagem);
     }
 
     void Torfresma_enviaCaixasEEscreveRespostas_data()
@@ -203,7 +166,7 @@ private slots:
         QFETCH(QStringList, esperadas);
         QTemporaryDir pasta;
         if (!arquivo.isEmpty())
-            argumentos += QStringList({"--arquivo", EscreverArquivo(pasta, arquivo)});
+            argumentos += QStringList({"--arquivo", EscreverArquivo(pasta, "mensagens.txt", arquivo)});
         const QStringList respostas = RespostasDaEstacao(esperadas.size());
         TEstacaoFalsa estacao(respostas);
         QVERIFY(estacao.Escutar());
@@ -297,7 +260,7 @@ private slots:
         QFETCH(QStringList, esperadas);
         QTemporaryDir pasta;
         if (!arquivo.isEmpty())
-            argumentos += QStringList({"--arquivo", EscreverArquivo(pasta, arquivo)});
+            argumentos += QStringList({"--arquivo", EscreverArquivo(pasta, "mensagens.txt", arquivo)});
         const quint16 porta = PortaLivre();
         QProcess p;
         p.start(Programa(), QStringList({"aplipack", "--porta", QString::number(porta), "--intervalo", "50"})

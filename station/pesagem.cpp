@@ -1,0 +1,313 @@
+#include "pesagem.h"
+
+#include "comandos_estacao.h"
+#include "divisor_pacotes.h"
+#include "erro.h"
+#include "interface_operador.h"
+#include "porta_serial.h"
+#include "query.h"
+#include "texto_numero.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+
+const QString SemBalancas = "ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.";
+constexpr int IntervaloVigia = 5000;
+
+// The character whose code is CODIGO; empty for 0.
+QString Caractere(qint32 codigo)
+{
+    return codigo == 0 ? QString() : QString(QChar(codigo));
+}
+
+// A weight in kg as the workstation writes numbers: its shortest form with the regional decimal
+// separator.
+QString TextoPeso(double peso)
+{
+    return TextoNumero(peso).replace('.', QLocale().decimalPoint());
+}
+
+} // namespace
+
+// --- the window's devices -------------------------------------------------------------------
+
+TPerifericosBalanca::TPerifericosBalanca(TSlotsEstacao& slotsEstacao, TAvisosLink avisos, QObject* parent)
+    : QObject(parent),
+      FComPortLeitor(std::make_unique<TPortaSerial>()),
+      FDataPacketLeitor(std::make_unique<TDivisorPacotes>()),
+      FDataPacketBalanca(std::make_unique<TDivisorPacotes>()),
+      FSituacao(std::move(avisos))
+{
+    TSlotEntrega* leitor = &slotsEstacao.vRetornoComPortLeitor;
+    TSlotEntrega* balanca = &slotsEstacao.vRetornoComPortBalanca;
+    TSlotEntrega* rede = &slotsEstacao.vRetornossClientBalanca;
+    connect(FDataPacketLeitor.get(), &TDivisorPacotes::Pacote, this, [leitor](const QString& p) { leitor->Gravar(p); });
+    connect(FDataPacketBalanca.get(), &TDivisorPacotes::Pacote, this, [balanca](const QString& p) { balanca->Gravar(p); });
+    connect(&FssClientBalanca, &QTcpSocket::readyRead, this,
+            [this, rede] { rede->Gravar(QString::fromLatin1(FssClientBalanca.readAll())); });
+    FVigia.setInterval(IntervaloVigia);
+    connect(&FVigia, &QTimer::timeout, this, &TPerifericosBalanca::Reabrir);
+}
+
+TPerifericosBalanca::~TPerifericosBalanca() = default;
+
+void TPerifericosBalanca::DefinirPortaBalanca(TPortaSerial* porta)
+{
+    FComPortBalanca = porta;
+    FDataPacketBalanca->Anexar(porta);
+}
+
+void TPerifericosBalanca::LimparBuffers()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        for (TPortaSerial* porta : {FComPortLeitor.get(), FComPortBalanca})
+            if (porta && porta->Aberta())
+                porta->LimparBuffers();
+    }, Qt::QueuedConnection);
+}
+
+void TPerifericosBalanca::Vigiar()
+{
+    FVigia.start();
+    AtualizarSituacao();
+}
+
+void TPerifericosBalanca::AtualizarSituacao()
+{
+    const QString tentativa = QString(" Nova tentativa a cada %1 segundos.").arg(IntervaloVigia / 1000);
+    QString situacao;
+    if (!FComPortLeitor->Aberta())
+        situacao = QString("Leitor de código de barras (porta \"%1\") não está aberto: %2.")
+                       .arg(FComPortLeitor->Nome(), FComPortLeitor->Erro())
+                   + tentativa;
+    else if (FComPortBalanca && !FComPortBalanca->Aberta())
+        situacao = QString("Balança (porta \"%1\") não está aberta: %2.")
+                       .arg(FComPortBalanca->Nome(), FComPortBalanca->Erro())
+                   + tentativa;
+    else if (!FComPortBalanca && FssClientBalanca.state() != QAbstractSocket::ConnectedState)
+        situacao = QString("Balança de rede sem conexão: %1.").arg(FssClientBalanca.errorString()) + tentativa;
+    FSituacao.Definir(situacao);
+}
+
+void TPerifericosBalanca::Reabrir()
+{
+    for (TPortaSerial* porta : {FComPortLeitor.get(), FComPortBalanca})
+        if (porta && !porta->Aberta() && !porta->Nome().trimmed().isEmpty() && PortaExiste(porta->Nome()))
+            porta->Abrir();
+    ReconectarSocket(FssClientBalanca);
+    AtualizarSituacao();
+}
+
+void TPerifericosBalanca::Fechar()
+{
+    FVigia.stop();
+    FSituacao.Limpar();
+    FecharPorta(FComPortLeitor.get());
+    FecharPorta(FComPortBalanca);
+    FecharPorta(&FssClientBalanca);
+}
+
+// --- set-up ---------------------------------------------------------------------------------
+
+TPesagem::TPesagem(TPerifericosBalanca& perifericos, TSlotsEstacao& slotsEstacao, const QString& conexao)
+    : FPerifericos(perifericos), FSlots(slotsEstacao), FConexao(conexao)
+{
+}
+
+void TPesagem::Montar(qint32 codigoEmpresa, const QString& nomeEstacao)
+{
+    TQuery Q_Balanca(FConexao, Comandos::Balanca());
+    Q_Balanca.ParamByName("NOME_ESTACAO").AsString(nomeEstacao);
+    Q_Balanca.ParamByName("CODIGO_EMPRESA").AsInteger(codigoEmpresa);
+    Q_Balanca.Open();
+    if (Q_Balanca.IsEmpty())
+        throw EErroConfiguracao(SemBalancas);
+    const double idItem = Q_Balanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsFloat();
+    FParametroPeriferico = CarregarParametrizacaoPeriferico(FConexao, codigoEmpresa, nomeEstacao,
+                                                            static_cast<qint32>(idItem));
+    CriaListaBalanca(codigoEmpresa, nomeEstacao);
+    SetarConfiguracaoLeitor();
+    if (FParametroPeriferico.TipoRotinaBalanca == "G")
+        SetarConfiguracaoBalancaGenerica();
+    pesagemAtiva = false;
+    SetarConfiguracaoBalanca(idItem, FPerifericos.PortasLista().indexOf(Q_Balanca.FieldByName("PORTA").AsString()));
+    FPerifericos.Vigiar();
+}
+
+// One device object per scale port of the workstation: a serial port for a serial scale, a TCP
+// client for a network scale; built once for the window.
+void TPesagem::CriaListaBalanca(qint32 codigoEmpresa, const QString& nomeEstacao)
+{
+    if (FPerifericos.ListaCriada())
+        return;
+    TQuery Q_ListaBalanca(FConexao, Comandos::ListaBalanca());
+    Q_ListaBalanca.ParamByName("CODIGO_EMPRESA").AsInteger(codigoEmpresa);
+    Q_ListaBalanca.ParamByName("NOME_ESTACAO").AsString(nomeEstacao);
+    Q_ListaBalanca.Open();
+    auto& lista = FPerifericos.FListaDeBalanca();
+    for (Q_ListaBalanca.First(); !Q_ListaBalanca.Eof(); Q_ListaBalanca.Next()) {
+        const TParametrizacaoPeriferico parametros = CarregarParametrizacaoPeriferico(
+            FConexao, codigoEmpresa, nomeEstacao,
+            static_cast<qint32>(Q_ListaBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger()));
+        if (parametros.balancaComunicacao == "S")
+            lista.push_back(std::make_unique<TPortaSerial>());
+        else if (parametros.balancaComunicacao == "I")
+            lista.push_back(std::make_unique<QTcpSocket>());
+        else
+            continue;
+        FPerifericos.PortasLista().append(Q_ListaBalanca.FieldByName("PORTA").AsString());
+    }
+    FPerifericos.MarcarListaCriada();
+}
+
+void TPesagem::SetarConfiguracaoLeitor()
+{
+    AbrirPortaLeitor(FPerifericos.ComPortLeitor(), FPerifericos.DataPacketLeitor(), FParametroPeriferico);
+}
+
+void TPesagem::SetarConfiguracaoBalancaGenerica()
+{
+    const TParametrizacaoPeriferico& p = FParametroPeriferico;
+    FBalanca.PosicaoCaracterEstabilizacao(static_cast<qint16>(p.PosicoesInicioEstab));
+    FBalanca.CaracterPesoEstavel(p.CaracterEstab);
+    FBalanca.PosicaoInicioPeso(static_cast<qint16>(p.PosicoesInicioPeso));
+    FBalanca.TamanhoPeso(static_cast<qint16>(p.TamanhoString));
+    FBalanca.CasasDecimaisPeso(static_cast<qint16>(p.NumeroDecimais));
+    FBalanca.UtilizaEstabilizacaoBalanca(static_cast<qint16>(p.UtilizaEstabilizacaoBalanca));
+    FBalanca.QuantidadeVerificacoesPeso(static_cast<qint16>(p.QuantidadeVerificacaoPeso));
+    FBalanca.UtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
+    FBalanca.TamanhoBuffer(static_cast<qint16>(p.TamanhoBuffer));
+    FBalanca.CaracterInicioString(p.CaracterInicio);
+}
+
+// The default scale: its serial port (the list's entry at INDICE) with the packet splitter cut at
+// the start and end characters, or its network client.
+void TPesagem::SetarConfiguracaoBalanca(double idItem, qsizetype indice)
+{
+    if (FParametroPeriferico.balancaComunicacao == "S") {
+        FecharPorta(&FPerifericos.ssClientBalanca());
+        auto& lista = FPerifericos.FListaDeBalanca();
+        auto* porta = indice >= 0 && indice < static_cast<qsizetype>(lista.size())
+                          ? qobject_cast<TPortaSerial*>(lista[static_cast<size_t>(indice)].get())
+                          : nullptr;
+        if (!porta)
+            throw EErroConfiguracao("A porta serial da balança padrão não está entre as portas da estação.");
+        FPerifericos.DefinirPortaBalanca(porta);
+        FPerifericos.DataPacketBalanca().StringInicio(Caractere(FParametroPeriferico.CaracterInicio));
+        FPerifericos.DataPacketBalanca().StringFim(Caractere(FParametroPeriferico.CaracterFim));
+        if (porta->Aberta())
+            porta->Fechar();
+        AbrirPortaBalanca(porta, FParametroPeriferico);
+        FParametroPeriferico.id_parametro_balanca_item = idItem;
+        DetectarPortaBalanca(FConexao, FParametroPeriferico, *porta);
+    } else if (FParametroPeriferico.balancaComunicacao == "I"
+               && FPerifericos.ssClientBalanca().state() != QAbstractSocket::ConnectedState) {
+        FecharPorta(FPerifericos.ComPortBalanca());
+        AbrirPortaBalanca(&FPerifericos.ssClientBalanca(), FParametroPeriferico);
+        VerificarConexaoSocket(FPerifericos.ssClientBalanca());
+    }
+}
+
+// --- weighing -------------------------------------------------------------------------------
+
+// Only a stable weight read during this weighing counts: a moving box, or the weight of the box
+// before, never reaches a label sold by weight.
+QString TPesagem::LerPeso(int limiteMs, const std::function<bool()>& parar)
+{
+    pesagemAtiva = true;
+    FSlots.vRetornoComPortBalanca.Limpar();
+    FSlots.vRetornossClientBalanca.Limpar();
+    FFramesPendentes = false;
+    const QDeadlineTimer limite(limiteMs);
+    QString peso;
+    for (QString mensagem = ProximaMensagem(limite, parar); !mensagem.isEmpty();
+         mensagem = ProximaMensagem(limite, parar)) {
+        const QString lido = Ler(mensagem);
+        if (!lido.isEmpty())
+            peso = lido;
+    }
+    pesagemAtiva = false;
+    return peso;
+}
+
+QString TPesagem::ProximaMensagem(const QDeadlineTimer& limite, const std::function<bool()>& parar)
+{
+    const QString& comunicacao = FParametroPeriferico.balancaComunicacao;
+    while (!limite.hasExpired() && !parar()) {
+        if (comunicacao == "I" && FFramesPendentes) {
+            const QString quadro = FBalanca.geraStringLeitura({});
+            if (!quadro.isEmpty())
+                return quadro;
+            FFramesPendentes = false;
+        }
+        TSlotEntrega& slot = comunicacao == "I" ? FSlots.vRetornossClientBalanca : FSlots.vRetornoComPortBalanca;
+        const TMensagemSlot recebida = slot.Retirar(parar, limite);
+        if (recebida.texto.isEmpty())
+            continue;
+        if (comunicacao != "I") {
+            if (!recebida.texto.trimmed().isEmpty())
+                return recebida.texto.trimmed();
+            continue;
+        }
+        FBalanca.UltimaLeituraBalanca(QDateTime::currentDateTime());
+        const QString quadro = FBalanca.geraStringLeitura(recebida.texto);
+        if (!quadro.isEmpty()) {
+            FFramesPendentes = true;
+            return quadro;
+        }
+    }
+    return {};
+}
+
+// The weight of a stable reading; empty for an unsettled or refused one.
+QString TPesagem::Ler(const QString& mensagem)
+{
+    if (FParametroPeriferico.TipoRotinaBalanca == "T") {
+        const QString peso = LeituraToledo(mensagem);
+        return peso == "0000" ? QString() : peso;
+    }
+    const QString peso = LeituraGenerica(mensagem);
+    return FBalanca.PesoEstavel() && FBalanca.StringProcessada() ? peso : QString();
+}
+
+QString TPesagem::LeituraGenerica(const QString& vString)
+{
+    if (!pesagemAtiva)
+        return {};
+    Peso_Gravar = 0;
+    if (FParametroPeriferico.TempoEspera > 0)
+        QThread::msleep(static_cast<unsigned long>(FParametroPeriferico.TempoEspera));
+    FBalanca.processarString(vString);
+    Peso_Gravar = FBalanca.Peso();
+    return TextoPeso(Peso_Gravar);
+}
+
+// The frame between the start and end characters (the character after the start one skipped);
+// the stable field, the 6 characters two positions after the stable character.
+QString TPesagem::LeituraToledo(const QString& vString)
+{
+    if (!pesagemAtiva)
+        return {};
+    if (vString.isEmpty())
+        return "0000";
+    const TParametrizacaoPeriferico& p = FParametroPeriferico;
+    const qsizetype inicio = vString.indexOf(Caractere(p.CaracterInicio));
+    const qsizetype fim = inicio < 0 ? -1 : vString.indexOf(Caractere(p.CaracterFim), inicio + 1);
+    const QString quadro = inicio < 0 || fim < 0 ? QString() : vString.mid(inicio + 2, fim - inicio - 2);
+    const qsizetype estavel = p.CaracterEstab.isEmpty() ? -1 : quadro.indexOf(p.CaracterEstab);
+    if (estavel < 0)
+        return {};
+    const QString campo = quadro.mid(estavel + 2, 6).trimmed();
+    double valor = 0;
+    if (campo.size() != 6 || !LerNumero(campo, valor))
+        return {};
+    double divisor = 1;
+    for (int i = 0; i < p.NumeroDecimais; ++i)
+        divisor *= 10;
+    Peso_Gravar = valor / divisor;
+    return Peso_Gravar <= 0 ? QString("0000") : TextoPeso(Peso_Gravar);
+}
