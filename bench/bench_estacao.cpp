@@ -10,7 +10,11 @@
 // - the plain reader line (line 2): from each barcode written on the reader's pseudo-terminal to
 //   its stored box, with the network scale simulator sending 10 frames a second and the line
 //   weighing each box for one second;
-// (--leitor: this line alone) and with --longo (SQLite), 50,000 boxes: resident memory, descriptors and threads of the
+// (--leitor: this line alone);
+// - the Asuan PLC line (line 3) with the PLC simulator over loopback Modbus TCP: the processor
+//   time of the started line over 10 s without a box, and from DTR raised to DSR back at 1 for
+//   each box (--clp: this line alone);
+// and with --longo (SQLite), 50,000 boxes: resident memory, descriptors and threads of the
 // station at the start and at the end.
 #include "comandos_estacao.h"
 #include "conexao.h"
@@ -50,6 +54,9 @@ constexpr int SegundosOcioso = 60;
 constexpr int PrimeiraLeitor = 200001;
 constexpr int CaixasLeitor = 50;
 constexpr int PesagemLeitor = 1000;
+constexpr int PrimeiraClp = 30001;
+constexpr int CaixasClp = 100;
+constexpr int SegundosOciosoClp = 10;
 const QString ConexaoPlanta = "planta";
 const QString ConexaoReprise = "reprise";
 const QString ConexaoJanela = "Data_Base";
@@ -386,6 +393,46 @@ void ExecutarLeitor()
     estacao.Encerrar();
 }
 
+void ExecutarClp()
+{
+    const quint16 porta = PortaLivre();
+    TPlantaBancada planta;
+    TQuery(ConexaoPlanta, QString("UPDATE verto_pcp.parametro_balanca SET plc_tag_server = '127.0.0.1:%1'").arg(porta))
+        .ExecSQL();
+    TProcessoTeste clp(ProgramaVizinho("simulador_clp"),
+                       {"--porta", QString::number(porta), "--gerar", "--pre-etiqueta-inicial",
+                        QString::number(PrimeiraClp), "--quantidade", QString::number(CaixasClp), "--intervalo",
+                        QString::number(SegundosOciosoClp * 1000)});
+    const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
+    TEstacaoTeste estacao(planta.ini, {"--line", "3"});
+    if (!estacao.AguardarPronta())
+        qFatal("a estação da linha 3 não ficou pronta: %s", qPrintable(estacao.Saida()));
+    if (!clp.Aguardar("-> DSR 1", 60000))
+        qFatal("o CLP simulado não recebeu DSR: %s", qPrintable(clp.Saida()));
+    const TRecursos antes = LerRecursos(estacao.Pid());
+    QThread::sleep(SegundosOciosoClp - 2);
+    const TRecursos depois = LerRecursos(estacao.Pid());
+    Saida() << "CLP (linha 3): ocioso " << QString::number(depois.processador - antes.processador, 'f', 3)
+            << " s de processador em " << SegundosOciosoClp - 2 << " s com o CLP consultado a cada 20 ms\n";
+    clp.Matar();
+    TProcessoTeste seguidas(ProgramaVizinho("simulador_clp"),
+                            {"--porta", QString::number(porta), "--gerar", "--pre-etiqueta-inicial",
+                             QString::number(PrimeiraClp + 1), "--quantidade", QString::number(CaixasClp - 1),
+                             "--intervalo", "0"});
+    if (!seguidas.AguardarFim(600000))
+        qFatal("o CLP simulado não terminou");
+    QList<double> tempos;
+    static const QRegularExpression tempo("-> DSR 1 \\[(\\d+) us\\]$", QRegularExpression::MultilineOption);
+    for (auto it = tempo.globalMatch(seguidas.Saida()); it.hasNext();)
+        tempos.append(it.next().captured(1).toDouble());
+    if (tempos.isEmpty())
+        qFatal("nenhum tempo do CLP simulado: %s", qPrintable(seguidas.Saida()));
+    Saida() << "CLP (linha 3): " << tempos.size() << " caixas, de DTR 1 a DSR 1: mediana " << Ms(Percentil(tempos, 0.5))
+            << ", p99 " << Ms(Percentil(tempos, 0.99)) << ", máximo " << Ms(Percentil(tempos, 1.0)) << "\n";
+    Saida().flush();
+    estacao.Encerrar();
+}
+
 void ExecutarPadrao(int segundosOcioso)
 {
     const QString banco = qEnvironmentVariable("ESTACAO_TESTE_BANCO", "sqlite");
@@ -403,6 +450,7 @@ void ExecutarPadrao(int segundosOcioso)
             << " x piso\n";
     b.estacao->Encerrar();
     ExecutarLeitor();
+    ExecutarClp();
 }
 
 void Relatar(const QString& momento, const TRecursos& r)
@@ -445,6 +493,8 @@ int main(int argc, char** argv)
         ExecutarLongo();
     else if (argumentos.contains("--leitor"))
         ExecutarLeitor();
+    else if (argumentos.contains("--clp"))
+        ExecutarClp();
     else
         ExecutarPadrao(argumentos.contains("--rapido") ? 5 : SegundosOcioso);
     return 0;

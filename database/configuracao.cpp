@@ -102,6 +102,10 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
         c.somErro = QDir(QCoreApplication::applicationDirPath()).filePath("erro.wav");
     c.reiniciar = LerOpcao(ini, "estacao/reiniciar", true);
     c.esperaBloqueio = LerInteiro(ini, "banco/espera_bloqueio", 10);
+    c.intervaloClp = LerInteiro(ini, "estacao/intervalo_clp", 20);
+    if (c.intervaloClp < 1 || c.intervaloClp > 10000)
+        throw EErroConfiguracao(QString("Valor inválido para estacao/intervalo_clp: %1 (de 1 a 10000 ms)")
+                                    .arg(c.intervaloClp));
     ini.beginGroup("portas");
     for (const QString& porta : ini.childKeys())
         c.portas.insert(porta.trimmed().toUpper(), ini.value(porta).toString().trimmed());

@@ -7,7 +7,8 @@
 //          the password of the database role VERTO_USER)
 // [estacao] som_erro (sound file of the operator's error messages; default erro.wav beside the
 //          program), reiniciar (1: a station stopped by an unexpected error starts again by
-//          itself; default 1)
+//          itself; default 1), intervalo_clp (ms between two polls of an Asuan PLC with no box
+//          ready; default 20)
 // [portas] COMn = device (the serial device a Windows port name stored in the database stands for,
 //          such as COM3 = /dev/ttyUSB0)
 // The environment variables ESTACAO_SENHA_BANCO and ESTACAO_SENHA_PAPEL, when set, take the place
@@ -34,6 +35,7 @@ struct TConfiguracao {
     QString somErro;          // sound file of the error messages
     int esperaBloqueio = 10;  // seconds a statement waits for a lock
     bool reiniciar = true;    // restart the station after an unexpected error
+    int intervaloClp = 20;    // ms between two polls of a PLC that has no box ready
     QMap<QString, QString> portas;  // Windows port name (upper case) -> serial device
 
     // Reads FILE; raises EErroConfiguracao with the reason when it cannot be used.

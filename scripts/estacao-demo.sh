@@ -2,8 +2,8 @@
 # Runs the station on the embedded SQLite demo plant: installs what is missing, builds, writes a
 # default configuration under the user's data folder, creates the demo database and runs line 1
 # with the Torfresma conveyor simulator sending it boxes, or, with LINHA=2, line 2 with a barcode
-# reader on a pseudo-terminal (COM1) and a network scale simulated beside it. Extra arguments go
-# to estacao.
+# reader on a pseudo-terminal (COM1) and a network scale simulated beside it, or, with LINHA=3,
+# line 3 with the PLC simulator on 127.0.0.1:9103. Extra arguments go to estacao.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -13,22 +13,27 @@ cmake -S . -B build
 cmake --build build -j"$(nproc)"
 
 readonly LINHA="${LINHA:-1}"
-if [ "$LINHA" != 1 ] && [ "$LINHA" != 2 ]; then
-    echo "LINHA deve ser 1 (esteira Torfresma) ou 2 (leitor serial e balança)." >&2
+if [ "$LINHA" != 1 ] && [ "$LINHA" != 2 ] && [ "$LINHA" != 3 ]; then
+    echo "LINHA deve ser 1 (esteira Torfresma), 2 (leitor serial e balança) ou 3 (CLP Asuan)." >&2
     exit 2
 fi
 readonly PASTA="${XDG_DATA_HOME:-${HOME:?}/.local/share}/estacao"
 readonly DISPOSITIVOS="$PASTA/dispositivos"
 readonly CONFIGURACAO="$PASTA/estacao.ini"
-# The next unused pre-label of the demo's line: 1001 to 9999 on line 1, 2001 to 2010 on line 2.
+# The next unused pre-label of the demo's line: 1001 to 9999 on line 1, 2001 to 2010 on line 2,
+# 30001 to 30100 on line 3.
 if [ "$LINHA" = 1 ]; then
     readonly CONTADOR="$PASTA/proxima-pre-etiqueta"
     readonly PRIMEIRA_PRE_ETIQUETA=1001
     readonly ULTIMA_PRE_ETIQUETA=9999
-else
+elif [ "$LINHA" = 2 ]; then
     readonly CONTADOR="$PASTA/proxima-pre-etiqueta-linha2"
     readonly PRIMEIRA_PRE_ETIQUETA=2001
     readonly ULTIMA_PRE_ETIQUETA=2010
+else
+    readonly CONTADOR="$PASTA/proxima-pre-etiqueta-linha3"
+    readonly PRIMEIRA_PRE_ETIQUETA=30001
+    readonly ULTIMA_PRE_ETIQUETA=30100
 fi
 # One box a second for an hour.
 readonly CAIXAS_POR_EXECUCAO=3600
@@ -53,7 +58,7 @@ fi
 
 # A new demo database starts its pre-labels over.
 if [ ! -d "$PASTA/banco" ]; then
-    rm -f "$PASTA/proxima-pre-etiqueta" "$PASTA/proxima-pre-etiqueta-linha2"
+    rm -f "$PASTA/proxima-pre-etiqueta" "$PASTA/proxima-pre-etiqueta-linha2" "$PASTA/proxima-pre-etiqueta-linha3"
 fi
 build/bin/estacao db init --config "$CONFIGURACAO" --demo
 
@@ -88,6 +93,13 @@ if ((quantidade > 0)) && [ "$LINHA" = 1 ]; then
     # The simulator retries every second until the station listens on the line's port.
     build/bin/simulador_esteira torfresma --host 127.0.0.1 --porta 9101 --gerar --intervalo 1000 \
         --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima" &
+    simulador=$!
+elif ((quantidade > 0)) && [ "$LINHA" = 3 ]; then
+    echo $((proxima + quantidade)) >"$CONTADOR"
+    # Line 3: the PLC raises DTR with a box a second once the station is ready (DSR 1); its tags
+    # are those of wtclient.tags beside the program.
+    build/bin/simulador_clp --porta 9103 --gerar --intervalo 1000 --quantidade "$quantidade" \
+        --pre-etiqueta-inicial "$proxima" &
     simulador=$!
 elif ((quantidade > 0)); then
     echo $((proxima + quantidade)) >"$CONTADOR"

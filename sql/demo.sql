@@ -99,31 +99,36 @@ INSERT INTO verto_pcp.linha_producao (id_linha_producao, codigo_empresa, descric
                                       id_layout_pre_etq_erro, imprime_etiqueta_erro, desativar_controle_pc_produz,
                                       permite_selecionar_op)
 VALUES (1, 1, 'LINHA 1 - TORFRESMA', 1, 1, 'Torfresma', '127.0.0.1', 9101, 7000, 'D', '7', 1, 2, 1, 0, 0),
-       (2, 1, 'LINHA 2 - LEITOR SERIAL', 1, 1, 'Serial', NULL, NULL, 7000, 'D', '8', 1, 2, 1, 0, 0)
+       (2, 1, 'LINHA 2 - LEITOR SERIAL', 1, 1, 'Serial', NULL, NULL, 7000, 'D', '8', 1, 2, 1, 0, 0),
+       (3, 1, 'LINHA 3 - ASUAN', 1, 1, 'Asuan', NULL, NULL, 7000, 'D', '9', 1, 2, 1, 0, 0)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO verto_pcp.usuario_linha_producao (usuario, id_linha_producao)
 VALUES (:usuario, 1),
-       (:usuario, 2)
+       (:usuario, 2),
+       (:usuario, 3)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO verto_pcp.processo (id_processo, codigo_empresa, descricao_processo)
 VALUES (1, 1, 'EMBALAGEM LINHA 1'),
-       (2, 1, 'EMBALAGEM LINHA 2')
+       (2, 1, 'EMBALAGEM LINHA 2'),
+       (3, 1, 'EMBALAGEM LINHA 3')
 ON CONFLICT DO NOTHING;
 
 INSERT INTO verto_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao, id_processo, sequencia,
                                                pesagem_entrada, pesagem_saida, agrupar, imprimir_etiqueta,
                                                codigo_almoxarifado)
 VALUES (1, 1, 1, 1, 'M', 'M', 'EMBALAGEM', 1, 1),
-       (2, 2, 2, 1, 'M', 'M', 'EMBALAGEM', 1, 1)
+       (2, 2, 2, 1, 'M', 'M', 'EMBALAGEM', 1, 1),
+       (3, 3, 3, 1, 'M', 'M', 'EMBALAGEM', 1, 1)
 ON CONFLICT DO NOTHING;
 
 -- One production order per line programmed for today, with an item for each product.
 INSERT INTO verto_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao, data_programacao,
                                   prioridade, situacao, origem, operacao)
 VALUES (1, 1, 1, 'OP DEMONSTRACAO LINHA 1', :hoje, 1, 'A', 'P', 'P'),
-       (2, 1, 2, 'OP DEMONSTRACAO LINHA 2', :hoje, 1, 'A', 'P', 'P')
+       (2, 1, 2, 'OP DEMONSTRACAO LINHA 2', :hoje, 1, 'A', 'P', 'P'),
+       (3, 1, 3, 'OP DEMONSTRACAO LINHA 3', :hoje, 1, 'A', 'P', 'P')
 ON CONFLICT DO NOTHING;
 
 INSERT INTO verto_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
@@ -135,7 +140,10 @@ VALUES (11, 1, 1, 'A', 1, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
        (13, 1, 3, 'A', 3, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
        (21, 2, 1, 'A', 1, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
        (22, 2, 2, 'A', 2, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (23, 2, 3, 'A', 3, 2, 10000, 0, 0, 'U', 0, 99, 1, 1)
+       (23, 2, 3, 'A', 3, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (31, 3, 1, 'A', 1, 3, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (32, 3, 2, 'A', 2, 3, 10000, 0, 0, 'U', 0, 99, 1, 1),
+       (33, 3, 3, 'A', 3, 3, 10000, 0, 0, 'U', 0, 99, 1, 1)
 ON CONFLICT DO NOTHING;
 
 -- Unused pre-labels of the two lines.
@@ -172,6 +180,12 @@ VALUES (1001, 'PE01001', 1, 'N'),
        (2010, 'PE02010', 2, 'N')
 ON CONFLICT DO NOTHING;
 
+-- Pre-labels of line 3, the PLC line (30001 to 30100).
+WITH RECURSIVE numero (id) AS (SELECT 30001 UNION ALL SELECT id + 1 FROM numero WHERE id < 30100)
+INSERT INTO verto_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, amostra)
+SELECT id, 'PE' || CAST(id AS varchar(10)), 3, 'N' FROM numero WHERE id > 0
+ON CONFLICT DO NOTHING;
+
 -- More pre-labels of line 1, so that the demo conveyor can run for a good while (1021 to 9999).
 WITH RECURSIVE numero (id) AS (SELECT 1021 UNION ALL SELECT id + 1 FROM numero WHERE id < 9999)
 INSERT INTO verto_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, amostra)
@@ -192,10 +206,13 @@ INSERT INTO verto_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, e
                                          bits_dados_leitor, bits_parada_leitor, paridade_leitor, controle_fluxo_leitor,
                                          string_fim_leitor, sleep, inicio_string, fim_string, posicoes_estab,
                                          caracter_estab, posicoes_peso, tamanho_string, numero_decimais,
-                                         utiliza_estabilizacao_balanca, quantidade_verificacao_peso)
+                                         utiliza_estabilizacao_balanca, quantidade_verificacao_peso,
+                                         plc_comunicacao, plc_tag_server, plc_tag_identificador, plc_tag_read_item1,
+                                         plc_tag_write_item1)
 VALUES (1, 1, :estacao, 'GENERICA', '127.0.0.1:9100', '1', 'COM1', 9600, 8, 1, 'NENHUM', 'NENHUM',
         '
-', 0, 2, 3, 1, 'E', 2, 6, 3, 1, 1)
+', 0, 2, 3, 1, 'E', 2, 6, 3, 1, 1,
+        'MODBUS', '127.0.0.1:9103', 'ASUAN.DTR', 'ASUAN.DADOS', 'ASUAN.DSR')
 ON CONFLICT DO NOTHING;
 
 INSERT INTO verto_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, padrao,
@@ -206,4 +223,4 @@ ON CONFLICT DO NOTHING;
 -- A demo created on an earlier day still has its orders today.
 UPDATE verto_pcp.tabela_pcp
    SET data_programacao = :hoje
- WHERE id_tabela_pcp IN (1, 2);
+ WHERE id_tabela_pcp IN (1, 2, 3);

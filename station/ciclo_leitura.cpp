@@ -10,6 +10,7 @@
 #include "erros_caixa.h"
 #include "interface_operador.h"
 #include "link_automatizacao.h"
+#include "link_clp.h"
 #include "pesagem.h"
 #include "texto_numero.h"
 
@@ -68,10 +69,6 @@ void TThreadLeitura::VerificarPerifericos()
     const auto aplipack = FJanela.LinhaAplipack();
     if (todas && aplipack)
         vEsteira = "Aplipack";
-    if (vEsteira == "Asuan")
-        throw EErroConfiguracao(
-            QString("A linha \"%1\" usa o equipamento \"Asuan\": esta estação não tem a ligação com o CLP.")
-                .arg(selecionada.descricao));
     if (vEsteira != "Aplipack" && vEsteira != "Torfresma") {
         FPesagem = std::make_unique<TPesagem>(FJanela.Balancas(), FJanela.Slots(), FConexaoOrigem);
         FPesagem->Montar(static_cast<qint32>(selecionada.codigoEmpresa), FJanela.NomeEstacao());
@@ -156,6 +153,7 @@ void TThreadLeitura::run()
             TConexao::Clonar(FConexaoOrigem, FConexao);
         FJanela.LimparMonitoramento();
         Monitoragem("Inicio Processo - Execute ");
+        DefinirDSR("1");
         MostrarPronto();
         Monitoragem("DSR: " + TagWrite + " = 1");
         ExecutarCiclo();
@@ -189,8 +187,10 @@ void TThreadLeitura::ExecutarCiclo()
 void TThreadLeitura::ProcessarRetorno()
 {
     Monitoragem("Valor Retorno GetValue(PLC) valido: " + FRetorno);
+    DefinirDSR("0");
     FJanela.DefinirStatus("Processando Retorno...");
     Monitoragem("DSR: " + TagWrite + " = 0");
+    DefinirDTR("0");
     Monitoragem("DTR: " + TagRead + " = 0");
     if (vEsteira == "Asuan")
         FStringAnterior = FRetorno;
@@ -199,6 +199,7 @@ void TThreadLeitura::ProcessarRetorno()
         return;
     if (vERRO.isEmpty())
         ResponderEquipamento(RespostaOk);
+    DefinirDSR("1");
     MostrarPronto();
     Monitoragem("DSR: " + TagWrite + " = 1");
     FJanela.ExecutaBotaoAtualizar();
@@ -222,6 +223,7 @@ void TThreadLeitura::ExecutarCaminhoErro()
         ImpressaoErro(1, idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
         Monitoragem("Fim Impressao Erro");
     }
+    DefinirDSR("1");
     MostrarPronto();
     Monitoragem("DSR: " + TagWrite + " = 1");
     FJanela.ExecutaBotaoAtualizar();
@@ -271,6 +273,10 @@ void TThreadLeitura::MostrarPronto()
 void TThreadLeitura::Limpar()
 {
     pesagemAtiva = false;
+    if (FLinkClp) {
+        DefinirDSR("0");
+        FLinkClp->Desconectar();
+    }
     for (TQuery* q : {&Q_CaixaUtilizada, &Q_PreEtiquetaCaixa, &Q_LinhaProducao, &Q_Parametros,
                       &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica,
                       &Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
@@ -305,6 +311,8 @@ QString TThreadLeitura::LerRetorno()
         return LerRetornoAplipack();
     if (vEsteira == "Torfresma")
         return LerRetornoTorfresma();
+    if (vEsteira == "Asuan")
+        return LerRetornoAsuan();
     return LerRetornoLeitor();
 }
 

@@ -93,6 +93,11 @@ QString Balanca();
 // by PORTA, the network scales (no PORTA) last: PORTA, ID_PARAMETRO_BALANCA_ITEM (the smallest).
 QString ListaBalanca();
 
+// --- the Asuan PLC ---------------------------------------------------------------------------
+// :codigo_empresa, :estacao -> plc_comunicacao, plc_tag_server, plc_tag_identificador,
+// plc_tag_read_item1, plc_tag_write_item1 of the workstation's scale parameters.
+QString ParametrosPLC();
+
 // --- station window --------------------------------------------------------------------------
 // -> the fixed row "TODAS" (id 0) and the connected user's active automated lines of permitted
 // companies, by description: id_linha_producao, codigo_empresa, descricao,

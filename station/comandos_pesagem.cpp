@@ -1,5 +1,5 @@
-// Statements of the plain reader line's scales: the workstation's default scale and its scale
-// ports.
+// Statements of the workstation's devices: the plain reader line's default scale and scale ports,
+// and the tag names of an Asuan PLC.
 #include "comandos_estacao.h"
 
 QString Comandos::Balanca()
@@ -23,4 +23,11 @@ QString Comandos::ListaBalanca()
            " WHERE p.codigo_empresa = :CODIGO_EMPRESA AND p.estacao = :NOME_ESTACAO"
            " GROUP BY pb.porta"
            " ORDER BY CASE WHEN pb.porta IS NULL THEN 1 ELSE 0 END, pb.porta";
+}
+
+QString Comandos::ParametrosPLC()
+{
+    return "SELECT plc_comunicacao, plc_tag_server, plc_tag_identificador, plc_tag_read_item1, plc_tag_write_item1"
+           "  FROM verto_pcp.parametro_balanca"
+           " WHERE codigo_empresa = :codigo_empresa AND estacao = :estacao";
 }

@@ -30,6 +30,12 @@ inline const QString ERRO_0019 =
 inline const QString ERRO_0023 = "ERROR_0023: Não leitura de pré-etiqueta na Aplipack";
 inline const QString ERRO_0024 = "ERROR_0024: Não foi possível gerar o número da caixa";
 inline const QString ERRO_9992 = "ERROR_9992: Erro na impressão da etiqueta testeira";
+inline const QString ERRO_9993 = "ERROR_9993: Erro ao montar estrutura de leitura: Quantidade de tag's divergente";
+inline const QString ERRO_9994 = "ERROR_9994: Erro ao buscar nomes da tag's na tabela de parâmetros";
+inline const QString ERRO_9995 = "ERROR_9995: Tag referente ao servidor divergente ou não parametrizada";
+inline const QString ERRO_9996 =
+    "ERROR_9996: Tag referente ao identificador de leitura divergente ou não parametrizada";
+inline const QString ERRO_9997 = "ERROR_9997: Tag referente aos dados da balança divergente ou não parametrizada";
 // The answer of a box whose handling the database interrupted.
 inline const QString ERRO_9999 = "ERROR_9999: Erro geral";
 

@@ -3,6 +3,7 @@
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
+#include "link_clp.h"
 #include "pesagem.h"
 
 TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
@@ -39,7 +40,10 @@ TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
     if (origem.isEmpty())
         return;
     try {
-        VerificarPerifericos();
+        if (vEsteira == "Asuan")
+            MontarClp();
+        else
+            VerificarPerifericos();
     } catch (const EErro& e) {
         FTextoErroMontagem = e.Mensagem();
         FErroMontagemBanco = dynamic_cast<const EErroBanco*>(&e) != nullptr;

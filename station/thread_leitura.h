@@ -18,6 +18,7 @@
 #include <optional>
 
 class TGeraEtiquetaTesteira;
+class TLinkClp;
 class TPesagem;
 
 class TThreadLeitura : public QThread {
@@ -270,6 +271,19 @@ private:
     bool VerificarPreEtiquetaLeitor(const QString& codigoBarras);
     // The status of a weighing in progress.
     void Sincronizar();
+    // -- the Asuan PLC link
+    // Loads the tag client, reads the tag names, connects and registers the tags; a failure is a
+    // set-up error (with its audit row, except when the server does not answer).
+    void MontarClp();
+    void LerTagsClp();
+    void FalharMontagemClp(const QString& erro, double linha);
+    // One poll of the PLC: the box string when DTR is 1 with a new box, else empty.
+    QString LerRetornoAsuan();
+    // A failed read: its error the first time, silence while the same failure lasts.
+    QString FalharLeituraClp(const QString& erro);
+    void AguardarClp(int milissegundos);
+    void DefinirDSR(const QString& valor);
+    void DefinirDTR(const QString& valor);
     QString MontarCaixaAplipack(const QString& mensagem);
     // The stop condition of the thread's waits.
     std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
@@ -284,6 +298,14 @@ private:
     QString FStringAnterior;
     QString TagWrite;
     QString TagRead;
+    // The Asuan PLC's tag client and its tags.
+    std::unique_ptr<TLinkClp> FLinkClp;
+    QString TagServer;
+    QString TagIdent;
+    int QtdeTagLeitura = 31;
+    int FIntervaloClp = 20;
+    // The read failure already recorded while the PLC does not answer.
+    QString FErroClp;
     // The scales and weighing of a plain reader line.
     std::unique_ptr<TPesagem> FPesagem;
     int vLimite = 0;

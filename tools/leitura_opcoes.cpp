@@ -39,6 +39,22 @@ QString LerDigitos(const QString& opcao, const QString& texto, int tamanho)
     return texto;
 }
 
+void ConferirOrigem(const QString& arquivo, bool gerar, const QStringList& dadas, const QStringList& opcoesGeracao)
+{
+    if (gerar == !arquivo.isEmpty())
+        Recusar("Use --arquivo ARQUIVO ou --gerar (uma das duas).");
+    for (const QString& opcao : dadas) {
+        if (!gerar && opcoesGeracao.contains(opcao))
+            Recusar(QString("A opção %1 só vale com --gerar.").arg(opcao));
+    }
+}
+
+void ConferirPreEtiquetas(qint64 primeira, int quantidade)
+{
+    if (QString::number(primeira + quantidade - 1).size() > 10)
+        Recusar("As pré-etiquetas geradas passariam de 10 dígitos.");
+}
+
 QStringList LerLinhasArquivo(const QString& caminho, int quantidade, const QString& itens)
 {
     QFile arquivo(caminho);

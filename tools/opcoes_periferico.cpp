@@ -164,15 +164,9 @@ void ConferirLeitor(TOpcoesPeriferico& o, const QStringList& dadas, bool gerar)
     const TOpcoesLeitor& l = o.leitor;
     if (o.serial.isEmpty())
         Recusar("Informe o dispositivo do leitor (--serial DISPOSITIVO).");
-    if (gerar == !l.arquivo.isEmpty())
-        Recusar("Use --arquivo ARQUIVO ou --gerar (uma das duas).");
-    for (const QString& opcao : dadas) {
-        if (!gerar && OpcoesGeracao.contains(opcao))
-            Recusar(QString("A opção %1 só vale com --gerar.").arg(opcao));
-    }
-    const int quantidade = o.quantidade > 0 ? o.quantidade : QuantidadeCodigosPadrao;
-    if (gerar && QString::number(l.preEtiquetaInicial + quantidade - 1).size() > 10)
-        Recusar("As pré-etiquetas geradas passariam de 10 dígitos.");
+    ConferirOrigem(l.arquivo, gerar, dadas, OpcoesGeracao);
+    if (gerar)
+        ConferirPreEtiquetas(l.preEtiquetaInicial, o.quantidade > 0 ? o.quantidade : QuantidadeCodigosPadrao);
 }
 
 } // namespace
@@ -186,17 +180,15 @@ TOpcoesPeriferico TOpcoesPeriferico::Ler(const QStringList& argumentos)
         Recusar("Informe o modo: balanca ou leitor (veja simulador_periferico --help).");
     o.modo = LerModo(argumentos[0]);
     o.intervalo = o.modo == TModo::Balanca ? IntervaloBalanca : IntervaloLeitor;
-    QStringList dadas;
     bool gerar = false;
-    for (qsizetype i = 1; i < argumentos.size(); ++i) {
-        dadas.append(argumentos[i]);
+    const QStringList dadas = LerOpcoes(argumentos, 1, [&](qsizetype& i) {
         if (LerOpcaoComum(o, argumentos, i))
-            continue;
+            return;
         if (o.modo == TModo::Balanca)
             LerOpcaoBalanca(o, argumentos, i);
         else
             LerOpcaoLeitor(o, argumentos, i, gerar);
-    }
+    });
     if (o.modo == TModo::Balanca)
         ConferirBalanca(o, dadas);
     else

@@ -64,8 +64,7 @@ void ConferirTorfresma(TOpcoesSimulador& o)
         o.preEtiquetaInicial = "1001";
     LerDigitos("--pre-etiqueta-inicial", o.preEtiquetaInicial, 10);
     LerDigitos("--produto", o.produto, 9);
-    if (QString::number(o.preEtiquetaInicial.toLongLong() + QuantidadeGerada(o) - 1).size() > 10)
-        Recusar("As pré-etiquetas geradas passariam de 10 dígitos.");
+    ConferirPreEtiquetas(o.preEtiquetaInicial.toLongLong(), QuantidadeGerada(o));
 }
 
 void ConferirAplipack(TOpcoesSimulador& o)
@@ -87,11 +86,8 @@ void Conferir(TOpcoesSimulador& o, const QStringList& dadas, bool gerar)
 {
     if (o.porta == 0)
         Recusar("Informe a porta (--porta P).");
-    if (gerar == !o.arquivo.isEmpty())
-        Recusar("Use --arquivo ARQUIVO ou --gerar (uma das duas).");
+    ConferirOrigem(o.arquivo, gerar, dadas, OpcoesGeracao);
     for (const QString& opcao : dadas) {
-        if (!gerar && OpcoesGeracao.contains(opcao))
-            Recusar(QString("A opção %1 só vale com --gerar.").arg(opcao));
         if (o.modo == TModo::Aplipack && OpcoesTorfresma.contains(opcao))
             Recusar(QString("A opção %1 só vale no modo torfresma.").arg(opcao));
     }
@@ -113,12 +109,8 @@ TOpcoesSimulador TOpcoesSimulador::Ler(const QStringList& argumentos)
     if (argumentos.contains("--help") || argumentos.contains("-h"))
         return o;
     o.modo = LerModo(argumentos[0]);
-    QStringList dadas;
     bool gerar = false;
-    for (qsizetype i = 1; i < argumentos.size(); ++i) {
-        dadas.append(argumentos[i]);
-        LerOpcao(o, argumentos, i, gerar);
-    }
+    const QStringList dadas = LerOpcoes(argumentos, 1, [&](qsizetype& i) { LerOpcao(o, argumentos, i, gerar); });
     Conferir(o, dadas, gerar);
     return o;
 }

@@ -186,7 +186,7 @@ private slots:
         banco.Abrir(ConexaoTeste);
         TQuery q(ConexaoTeste, "SELECT COUNT(*) AS N FROM verto_pcp.linha_producao");
         q.Open();
-        QCOMPARE(q.FieldByName("N").AsInteger(), 2);
+        QCOMPARE(q.FieldByName("N").AsInteger(), 3);
     }
 
     void Estacao_semTela_adotaASessaoEEncerraComSigterm_data()
