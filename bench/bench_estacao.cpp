@@ -338,11 +338,10 @@ void Ocioso(TBancada& b, int segundos)
     Saida().flush();
 }
 
-// Microseconds from writing the barcode of PRE until its box is stored (30 s at most).
-double TempoAteGravar(const TPonteSerial& leitor, int pre)
+// Microseconds from writing the barcode of PRE until its box is stored (30 s at most); GRAVADA
+// counts the stored boxes of :pre.
+double TempoAteGravar(const TPonteSerial& leitor, TQuery& gravada, int pre)
 {
-    TQuery gravada(ConexaoPlanta, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
-                                  " WHERE id_pre_etiqueta = :pre AND id_lote_entrada IS NOT NULL");
     gravada.ParamByName("pre").AsInteger(pre);
     QElapsedTimer relogio;
     relogio.start();
@@ -380,9 +379,11 @@ void ExecutarLeitor()
     TEstacaoTeste estacao(planta.ini, {"--line", "2"});
     if (!estacao.AguardarPronta())
         qFatal("a estação da linha 2 não ficou pronta: %s", qPrintable(estacao.Saida()));
+    TQuery gravada(ConexaoPlanta, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
+                                  " WHERE id_pre_etiqueta = :pre AND id_lote_entrada IS NOT NULL");
     QList<double> tempos;
     for (int pre = PrimeiraLeitor; pre < PrimeiraLeitor + CaixasLeitor; ++pre)
-        tempos.append(TempoAteGravar(leitor, pre));
+        tempos.append(TempoAteGravar(leitor, gravada, pre));
     const double pesagem = PesagemLeitor * 1000.0;
     Saida() << "leitor serial (balança de rede a 10 quadros/s, pesagem de " << PesagemLeitor << " ms): "
             << tempos.size() << " caixas, do código de barras à caixa gravada: mediana "

@@ -272,7 +272,6 @@ void TThreadLeitura::MostrarPronto()
 // The window keeps the equipment links: it closes them once the station has stopped.
 void TThreadLeitura::Limpar()
 {
-    pesagemAtiva = false;
     if (FLinkClp) {
         DefinirDSR("0");
         FLinkClp->Desconectar();

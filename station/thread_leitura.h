@@ -294,7 +294,6 @@ private:
     QString FTextoErroMontagem;
     bool FErroMontagemBanco = false;
     bool vHabilitado_UE = false;
-    bool pesagemAtiva = false;
     QString FStringAnterior;
     QString TagWrite;
     QString TagRead;

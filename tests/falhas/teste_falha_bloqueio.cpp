@@ -32,6 +32,18 @@ int Entradas(qint64 preEtiqueta)
     return static_cast<int>(q.FieldByName("n").AsInteger());
 }
 
+// Holds the database as another program would and sends box 1001 on the conveyor ESTEIRA; false
+// when the conveyor could not connect.
+bool BloquearEEnviar(TPlantaDemo& planta, TEsteiraCrua& esteira)
+{
+    planta.banco.Abrir(ConexaoTeste);
+    BloquearEscrita(ConexaoTeste, planta.banco.Driver());
+    if (!esteira.Conectar())
+        return false;
+    esteira.Escrever(Caixa(1001));
+    return true;
+}
+
 } // namespace
 
 class TTesteFalhaBloqueio : public QObject {
@@ -43,11 +55,8 @@ private slots:
         TPlantaEmOperacao operacao;
         TPlantaDemo& planta = operacao.planta;
         TEstacaoTeste& estacao = operacao.estacao;
-        planta.banco.Abrir(ConexaoTeste);
-        BloquearEscrita(ConexaoTeste, planta.banco.Driver());
         TEsteiraCrua esteira(planta.portaEsteira);
-        QVERIFY(esteira.Conectar());
-        esteira.Escrever(Caixa(1001));
+        QVERIFY(BloquearEEnviar(planta, esteira));
         const QStringList respostas = esteira.Respostas(1, 60000);
         QCOMPARE(respostas, QStringList({ErroGeral}));
         LiberarEscrita(ConexaoTeste);
@@ -65,11 +74,8 @@ private slots:
     void SemReinicio_ficaParadaComOMotivo()
     {
         TPlantaEmOperacao operacao({}, {{"banco/espera_bloqueio", "1"}, {"estacao/reiniciar", "0"}});
-        operacao.planta.banco.Abrir(ConexaoTeste);
-        BloquearEscrita(ConexaoTeste, operacao.planta.banco.Driver());
         TEsteiraCrua esteira(operacao.planta.portaEsteira);
-        QVERIFY(esteira.Conectar());
-        esteira.Escrever(Caixa(1001));
+        QVERIFY(BloquearEEnviar(operacao.planta, esteira));
         QCOMPARE(esteira.Respostas(1, 30000), QStringList({ErroGeral}));
         LiberarEscrita(ConexaoTeste);
         TEstacaoTeste& estacao = operacao.estacao;
@@ -85,11 +91,8 @@ private slots:
         TPlantaEmOperacao operacao;
         TPlantaDemo& planta = operacao.planta;
         TEstacaoTeste& estacao = operacao.estacao;
-        planta.banco.Abrir(ConexaoTeste);
-        BloquearEscrita(ConexaoTeste, planta.banco.Driver());
         TEsteiraCrua esteira(planta.portaEsteira);
-        QVERIFY(esteira.Conectar());
-        esteira.Escrever(Caixa(1001));
+        QVERIFY(BloquearEEnviar(planta, esteira));
         QVERIFY(estacao.Aguardar("Processando Retorno...", 20000));
         kill(static_cast<pid_t>(estacao.Pid()), SIGTERM);
         QTest::qWait(1500);
