@@ -423,6 +423,12 @@ void MontarEtiquetaLote(sqlite3_context* contexto, int, sqlite3_value** argument
     });
 }
 
+// The box's write transaction already holds the database against every other connection.
+void BloquearDiaLote(sqlite3_context* contexto, int, sqlite3_value**)
+{
+    sqlite3_result_int64(contexto, 1);
+}
+
 void GravarPortaSerialBalanca(sqlite3_context* contexto, int, sqlite3_value** argumentos)
 {
     ExecutarRotina(contexto, [&] {
@@ -548,6 +554,7 @@ constexpr TRotina Rotinas[] = {
     {"verto_pcp__pkg_historico_horas_tabela_pcp__situacao_tabela_pcp", 1, Livre, LerSituacaoTabelaPcp},
     {"verto_pcp__pkg_linha_producao__visualizaopturno", 3, Livre, VerificarTurnoOrdem},
     {"verto_pcp__pkg_lote_separacao__etiqueta_lote", 4, Livre | SQLITE_DETERMINISTIC, MontarEtiquetaLote},
+    {"verto_pcp__pkg_lote_separacao__bloquear_dia", 1, Direta, BloquearDiaLote},
     {"verto_pcp__pkg_parametro_balanca_item__setar_porta_serial_balanca", 2, Direta, GravarPortaSerialBalanca},
     {"verto_pcp__pkg_conta_corrente_lote__incluir", 17, Direta, IncluirContaCorrenteLote},
     {"verto_pcp__pkg_lote_entrada__set_cancelando_impressao", 1, Direta, DefinirCancelandoImpressao},

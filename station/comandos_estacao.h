@@ -63,6 +63,49 @@ QString ProgressoItemPeso();
 // :id_item_tabela_pcp, :sequencial_produto: the item is concluded.
 QString FechaItem();
 
+// --- separation lots of export destinations -------------------------------------------------
+// :id_tabela_pcp, :sequencial_produto -> the slaughter destination of the order's item of that
+// product (no row without a sales order): id_destino_abate, sigla, utiliza_separacao_lote,
+// qtde_maxima_kg_lote, formatacao_lote, tempo_parada_lote (days), coleta_primeira_caixa_lote,
+// coleta_aleatoria_caixa_lote, qtde_caixa_coleta_lote, coleta_ultima_caixa_lote,
+// utiliza_coleta_lote, id_familia, quantidade_produzir (kg: the item's quantity, times the
+// product's net weight unless the item counts weight "P"), controle_lote_por_op.
+QString DestinoOP();
+// :data_lote: holds the lot decisions of that production day until the transaction ends.
+QString BloqueiaDiaLote();
+// :id_lote_separacao (0: the latest lot of :data_producao and :sequencial_produto) -> the lot:
+// id_lote_separacao, codigo_empresa, data_lote, sequencial_produto, sequencia_lote,
+// peso_limite_lote, peso_produzido, total_amostras, situacao.
+QString LoteSeparacao();
+// :id_lote_separacao -> qtd_amostras, the lot's pre-labels taken as samples.
+QString PreEtiquetaQtdAmostra();
+// :SEQUENCIAL_PRODUTO, :ID_PRE_ETIQUETA, :ID_TABELA_PCP (0 matches every value), :DATA_PRODUCAO
+// -> the pre-labels in the lots of that production day whose order has an item of the lot's
+// product with a destination, latest lot and latest pre-label first: every pre-label column, per
+// lot over those rows TOTAL_PESO_LIQUIDO, ULTIMA_SEQUENCIA, TOTAL_AMOSTRA_AUTOMATICA and
+// MEDIA_PESO_LIQUIDO (2 decimals); DATA_LOTE, sequencia_lote, QTDE_MAXIMA_KG_LOTE,
+// QTDE_CAIXA_COLETA_LOTE, ETIQUETA_LOTE (the lot's label text), codigo_produto, descricao,
+// HORA_CRIACAO ("HH:MM"), DESCRICAO_AMOSTRA, ETIQUETA (product code in 9 and pre-label in 10
+// digits).
+QString PreEtiqueta();
+// :sequencial_produto, :id_linha_producao, :id_destino_abate, :data_producao -> the line's orders
+// programmed for that day with an item of the product for that destination, none of whose
+// pre-labels of the product closed its lots: ID_TABELA_PCP, descricao, prioridade,
+// data_fechamento, data_encerramento, situacao_op, quantidade_produzir, programado_op,
+// qtde_maxima_kg_lote, peso_liquido (weighed into lots), RESTANTE.
+QString BuscaOPAtiva();
+// :id_lote_separacao, :peso_produzido, :situacao.
+QString AtualizaLoteSeparacao();
+// :id_lote_separacao: the lot is closed ("F").
+QString FechaLoteSeparacao();
+// :data_lote -> sequencia_lote, the highest of that day's lots (any product); null when none.
+QString UltimaSequenciaLote();
+// A new open lot; parameters named after the columns.
+QString InsereLoteSeparacao();
+// :id_pre_etiqueta: weight, lot, sequence and sample marks of the pre-label; parameters named
+// after the columns.
+QString AtualizaPreEtiquetaLote();
+
 // --- box numbers ---------------------------------------------------------------------------
 // :id_linha_producao -> codigo_fabrica.
 QString FabricaLinha();

@@ -2,6 +2,8 @@
 // description.
 #pragma once
 
+#include "texto_numero.h"
+
 #include <QString>
 
 namespace ErrosCaixa {
@@ -27,6 +29,15 @@ inline const QString ERRO_0017 =
 inline const QString ERRO_0018 = "ERROR_0018: Coleta de amostra não realizada!";
 inline const QString ERRO_0019 =
     "ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos.";
+inline const QString ERRO_0020 = "ERROR_0020: Caixa selecionada para amostra.";
+inline const QString ERRO_0021 =
+    "ERROR_0021: Esta O.P já atingiu a quantidade de peso programada para este produto!";
+// Another order of the destination, ORDEM, still has RESTANTE kg to pack.
+inline QString Erro0022(double ordem, double restante)
+{
+    return "ERROR_0022: Operação não permitida! A O.P ( " + TextoNumero(ordem) + " ), falta pesar "
+           + FormatarNumero("#,##0.00", restante) + " Kg, é necessário concluir a mesma!";
+}
 inline const QString ERRO_0023 = "ERROR_0023: Não leitura de pré-etiqueta na Aplipack";
 inline const QString ERRO_0024 = "ERROR_0024: Não foi possível gerar o número da caixa";
 inline const QString ERRO_9992 = "ERROR_9992: Erro na impressão da etiqueta testeira";

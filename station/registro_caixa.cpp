@@ -56,11 +56,11 @@ void DesfazerSemFalha(const QString& conexao)
     }
 }
 
-// The piece count of the box; 0 when the field holds no number.
-double NumeroPecas(const QString& pecas)
+// The number a text holds; 0 when it holds none.
+double NumeroOuZero(const QString& texto)
 {
     double valor = 0;
-    return LerNumero(pecas, valor) ? valor : 0;
+    return LerNumero(texto, valor) ? valor : 0;
 }
 
 } // namespace
@@ -197,7 +197,7 @@ void TThreadLeitura::EscolherOrdemProducao()
 // Piece limits, net weight, weight rule and the pieces the raw material still allows.
 void TThreadLeitura::VerificarLimites()
 {
-    const double pecas = NumeroPecas(FPecas);
+    const double pecas = NumeroOuZero(FPecas);
     if (pecas < peca_minima) {
         vERRO = ERRO_0011;
         return;
@@ -233,16 +233,19 @@ void TThreadLeitura::VerificarLimites()
 }
 
 // Lot step, stock entry, item closing and success audit row in one transaction; then the label.
-// True when the box was stored; a box refused on the way leaves nothing of it.
+// True when the box was stored. A box refused on the way leaves nothing of it, except a sample:
+// its lot and pre-label are kept with its error audit row.
 bool TThreadLeitura::GravarCaixa()
 {
     QString numeroCaixa;
     TConexao::IniciarTransacao(Conexao());
     try {
-        SepararLote();
+        const bool loteGravado = SepararLote();
         if (vERRO.isEmpty())
             numeroCaixa = GravarLoteEntradaEAuditoria();
-        if (numeroCaixa.isEmpty()) {
+        else if (loteGravado)
+            vIdAuditoriaErro = GravarAuditoriaErro();
+        if (numeroCaixa.isEmpty() && vIdAuditoriaErro == 0) {
             vIdLoteEntrada = 0;
             TConexao::Desfazer(Conexao());
         } else {
@@ -250,6 +253,7 @@ bool TThreadLeitura::GravarCaixa()
         }
     } catch (...) {
         vIdLoteEntrada = 0;
+        vIdAuditoriaErro = 0;
         DesfazerSemFalha(Conexao());
         throw;
     }
@@ -310,7 +314,7 @@ void TThreadLeitura::InserirLoteEntrada(const QString& numeroCaixa)
     q.ParamByName("tipo_movimento").Value(Q_Parametros.FieldByName("producao").Value());
     q.ParamByName("especie_movimento").AsString(v_especieMovimento);
     q.ParamByName("data_validade").Value(DataOuNulo(data_Validade));
-    q.ParamByName("quantidade").AsFloat(NumeroPecas(FPecas));
+    q.ParamByName("quantidade").AsFloat(NumeroOuZero(FPecas));
     q.ParamByName("tara_total").AsFloat(p_tara);
     q.ParamByName("reprocessamento").AsInteger(reprocessa ? 1 : 0);
     q.ParamByName("reimpressao").AsInteger(reimpressao ? 1 : 0);
@@ -372,9 +376,22 @@ void TThreadLeitura::GravarAuditoriaExcecao()
                      DataOuNulo(data_producao), vERRO, NumeroOuNulo(numero_op));
 }
 
-void TThreadLeitura::SepararLote()
+bool TThreadLeitura::SepararLote()
 {
     Monitoragem("Inicio Processo se utiliza exportação EUA");
+    TCaixaLote caixa;
+    caixa.ordem = Q_DetalhesProduto.ParamByName("ordem_producao").Valor().toDouble();
+    caixa.sequencialProduto = NumeroOuZero(FSequencialProduto);
+    caixa.preEtiqueta = NumeroOuZero(FNumeroCaixa);
+    caixa.linha = vLinhaProducao;
+    caixa.empresa = vEmpresa;
+    caixa.dataProducao = data_producao;
+    caixa.peso = Peso_Gravar;
+    caixa.tara = p_tara;
+    caixa.pecas = NumeroOuZero(FPecas);
+    const TResultadoLote resultado = FSeparacaoLote.Separar(caixa);
+    if (!resultado.erro.isEmpty())
+        vERRO = resultado.erro;
     Monitoragem("Fim Processo se utiliza exportação EUA");
+    return resultado.gravado;
 }
-

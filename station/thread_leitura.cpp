@@ -31,6 +31,7 @@ TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
       Q_Layout_Ordem(conexao, Comandos::LayoutOrdem()),
       Q_Layout(conexao, Comandos::Layout()),
       Q_PreEtiquetaAlfa(conexao, Comandos::PreEtiquetaAlfa()),
+      FSeparacaoLote(conexao),
       FJanela(janela),
       FConexao(conexao),
       FConexaoOrigem(origem)

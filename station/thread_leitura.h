@@ -10,6 +10,7 @@
 #include "janela_estacao.h"
 #include "etiqueta.h"
 #include "query.h"
+#include "separacao_lote.h"
 
 #include <QDateTime>
 #include <QString>
@@ -185,12 +186,11 @@ public:
     TQuery Q_Layout_Ordem;
     TQuery Q_Layout;
     TQuery Q_PreEtiquetaAlfa;
+    TSeparacaoLote FSeparacaoLote;
 
 protected:
     // The thread body: the reading cycle until a stop request.
     void run() override;
-    // The lot separation and samples of export destinations (registration step C).
-    virtual void SepararLote();
     // The box label (registration step 24); a label that was not printed gives ERROR_9992 with
     // its audit row.
     virtual void RotinaImpressao(int quantidade, const QString& numeroCaixa);
@@ -207,6 +207,8 @@ private:
     void EscolherOrdemProducao();
     void VerificarLimites();
     bool GravarCaixa();
+    // The lot step of export destinations; true when it wrote the box's lot and pre-label.
+    bool SepararLote();
     QString GravarLoteEntradaEAuditoria();
     void InserirLoteEntrada(const QString& numeroCaixa);
     void InserirAuditoria(const QVariant& id, const QVariant& idLinha,

@@ -912,7 +912,10 @@ CREATE INDEX IF NOT EXISTS ix_item_tabela_pcp_ordem ON verto_pcp.item_tabela_pcp
 CREATE INDEX IF NOT EXISTS ix_historico_horas_tabela_pcp_ordem ON verto_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_hora);
 CREATE INDEX IF NOT EXISTS ix_pre_etiqueta_alfa ON verto_pcp.pre_etiqueta (id_alfa);
 CREATE INDEX IF NOT EXISTS ix_pre_etiqueta_lote_separacao ON verto_pcp.pre_etiqueta (id_lote_separacao);
+CREATE INDEX IF NOT EXISTS ix_pre_etiqueta_tabela_pcp ON verto_pcp.pre_etiqueta (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS ix_lote_separacao_data_produto ON verto_pcp.lote_separacao (data_lote, sequencial_produto);
+-- One lot of each sequence a day.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_lote_separacao_sequencia ON verto_pcp.lote_separacao (data_lote, sequencia_lote);
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_numero_caixa ON verto_pcp.lote_entrada (numero_caixa);
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_item ON verto_pcp.lote_entrada (id_item_tabela_pcp);
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_ordem ON verto_pcp.lote_entrada (id_tabela_pcp);
@@ -977,6 +980,10 @@ CREATE INDEX IF NOT EXISTS ix_parametro_balanca_item_estacao ON verto_pcp.parame
 --                                            DD, MM, AAAA, AA, PRODUTO and SEQ replaced in this
 --                                            order (SEQ with at least three digits). Null when
 --                                            the day is null. A null sequence counts as 0.
+-- verto_pcp.pkg_lote_separacao__bloquear_dia(data_lote)
+--                                            holds the lot decisions of that day (a
+--                                            transaction-level advisory lock) until the
+--                                            caller's transaction ends; returns 1.
 -- verto_pcp.pkg_parametro_balanca_item__setar_porta_serial_balanca(p_id_parametro_balanca_item,
 --                                                                  p_porta)
 --                                            stores the port as the scale item's porta.
@@ -1173,6 +1180,18 @@ BEGIN
     v_texto := replace(v_texto, 'AA', to_char(p_data_lote, 'YY'));
     v_texto := replace(v_texto, 'PRODUTO', coalesce(p_codigo_produto, ''));
     RETURN replace(v_texto, 'SEQ', v_sequencia);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION verto_pcp.pkg_lote_separacao__bloquear_dia(p_data_lote timestamp)
+RETURNS integer
+LANGUAGE plpgsql
+VOLATILE
+AS $$
+BEGIN
+    PERFORM pg_advisory_xact_lock(hashtext('verto_pcp.lote_separacao'),
+                                  p_data_lote::date - DATE '2000-01-01');
+    RETURN 1;
 END
 $$;
 

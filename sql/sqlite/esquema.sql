@@ -927,7 +927,10 @@ CREATE INDEX IF NOT EXISTS verto_pcp.ix_item_tabela_pcp_ordem ON item_tabela_pcp
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_historico_horas_tabela_pcp_ordem ON historico_horas_tabela_pcp (id_tabela_pcp, data_hora);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_pre_etiqueta_alfa ON pre_etiqueta (id_alfa);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_pre_etiqueta_lote_separacao ON pre_etiqueta (id_lote_separacao);
+CREATE INDEX IF NOT EXISTS verto_pcp.ix_pre_etiqueta_tabela_pcp ON pre_etiqueta (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_separacao_data_produto ON lote_separacao (data_lote, sequencial_produto);
+-- One lot of each sequence a day.
+CREATE UNIQUE INDEX IF NOT EXISTS verto_pcp.ux_lote_separacao_sequencia ON lote_separacao (data_lote, sequencia_lote);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_numero_caixa ON lote_entrada (numero_caixa);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_item ON lote_entrada (id_item_tabela_pcp);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_ordem ON lote_entrada (id_tabela_pcp);
@@ -992,6 +995,9 @@ CREATE INDEX IF NOT EXISTS verto_pcp.ix_parametro_balanca_item_estacao ON parame
 --                                            DD, MM, AAAA, AA, PRODUTO and SEQ replaced in this
 --                                            order (SEQ with at least three digits). Null when
 --                                            the day is null. A null sequence counts as 0.
+-- verto_pcp__pkg_lote_separacao__bloquear_dia(data_lote)
+--                                            returns 1: the box's write transaction already
+--                                            holds the database against every other station.
 -- verto_pcp__pkg_parametro_balanca_item__setar_porta_serial_balanca(id_parametro_balanca_item,
 --                                                                   porta)
 --                                            stores the port as the scale item's porta.

@@ -25,7 +25,7 @@ QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa)
     t.FRetorno = caixa;
     try {
         t.RegistrarCaixa();
-        if (!t.vERRO.isEmpty())
+        if (!t.vERRO.isEmpty() && t.vIdAuditoriaErro == 0)
             t.GravarAuditoriaErro();
         return t.vERRO;
     } catch (const EErro&) {

@@ -1,0 +1,93 @@
+// The lot step of a box whose order goes to an export destination that separates lots: the
+// order's weight control, the choice between the current lot and a new one, the sample choice,
+// and the box's weight, lot, sequence and sample marks on its pre-label.
+// It runs inside the box's transaction and holds the lot decisions of the production day until
+// that transaction ends, so that stations deciding at the same time take turns.
+#pragma once
+
+#include "query.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The values of the box the lot step needs.
+struct TCaixaLote {
+    double ordem = 0;               // the chosen production order
+    double sequencialProduto = 0;
+    double preEtiqueta = 0;
+    double linha = 0;
+    double empresa = 0;             // the company of the box's line
+    QDateTime dataProducao;
+    double peso = 0;                // net weight, kg
+    double tara = 0;                // kg
+    double pecas = 0;
+};
+
+struct TResultadoLote {
+    // Empty, or the box's refusal: ERROR_0021 or ERROR_0022 (nothing was written) or ERROR_0020
+    // (a sample; its lot and pre-label were written).
+    QString erro;
+    // The lot and the pre-label were written; they belong with the box's refusal when there is one.
+    bool gravado = false;
+};
+
+class TSeparacaoLote {
+public:
+    explicit TSeparacaoLote(const QString& conexao);
+
+    // Nothing happens (an empty result) when the order's destination does not separate lots.
+    TResultadoLote Separar(const TCaixaLote& caixa);
+
+private:
+    // What the step reads before deciding.
+    struct TLoteAtual {
+        double id = 0;
+        double limite = 0;          // peso_limite_lote
+        double produzido = 0;       // peso_produzido
+        double totalAmostras = 0;
+        double amostras = 0;        // samples taken so far (qtd_amostras)
+        double pesoOrdem = 0;       // TOTAL_PESO_LIQUIDO of the order's latest lot
+        double ultimaSequencia = 0;
+        double amostrasAutomaticas = 0;
+        double media = 0;           // MEDIA_PESO_LIQUIDO
+        QDateTime ultimaCriacao;    // the latest pre-label's data_criacao
+    };
+    // The box's place in the lot.
+    struct TLugar {
+        double lote = 0;
+        double sequencia = 0;
+        double amostrasAutomaticas = 0;
+        double produzido = 0;       // the lot's weight before this box (kept) or this box's (new)
+    };
+
+    bool AbrirDestino(const TCaixaLote& caixa);
+    double Destino(const char* coluna) const;
+    void LerLoteAtual(const TCaixaLote& caixa);
+    void AbrirLote(const TCaixaLote& caixa, double id);
+    QString ControlarPesoOrdem(const TCaixaLote& caixa);
+    TLugar DecidirLote(const TCaixaLote& caixa, const QDateTime& agora);
+    TLugar ManterLote(const TCaixaLote& caixa);
+    TLugar AbrirNovoLote(const TCaixaLote& caixa);
+    // The sample choice; true when the box is a sample.
+    bool EscolherAmostra(const TLugar& lugar) const;
+    bool AmostraAleatoria(const TLugar& lugar) const;
+    // Whether the box closes its order's lots (ultima_etiqueta_lote).
+    bool UltimaDoLote(const TLugar& lugar) const;
+    void AbrirVista(const TCaixaLote& caixa, double preEtiqueta, double ordem);
+    void PrepararPreEtiqueta(const TCaixaLote& caixa, const TLugar& lugar, const QDateTime& agora);
+    void MarcarAmostra(const QDateTime& agora);
+
+    QString FConexao;
+    TLoteAtual FAtual;
+    TQuery Q_DestinoOP;
+    TQuery Q_BloqueiaDiaLote;
+    TQuery Q_LoteSeparacao;
+    TQuery Q_PreEtiquetaQtdAmostra;
+    TQuery Q_PreEtiqueta;
+    TQuery Q_BuscaOPAtiva;
+    TQuery Q_AtualizaLoteSeparacao;
+    TQuery Q_FechaLoteSeparacao;
+    TQuery Q_UltimaSequenciaLote;
+    TQuery Q_InsereLoteSeparacao;
+    TQuery Q_AtualizaPreEtiqueta;
+};
