@@ -1,6 +1,7 @@
 // Time and statements of one registered box: 200 boxes of the test plant stored one after the
 // other on the backend of ESTACAO_TESTE_BANCO; prints the median time per box and the statements
-// one box runs.
+// one box runs. With --exportacao the order goes to an export destination that packs its boxes
+// in lots (of 1,000 kg, without samples), so that every box also takes the lot step.
 #include "erro.h"
 #include "planta_teste.h"
 #include "query.h"
@@ -24,6 +25,17 @@ void PrepararPlanta(TPlantaTeste& planta)
                                                   {"id_linha_producao", TPlantaTeste::Linha}, {"amostra", "N"}});
 }
 
+// The order's sales order goes to a destination with lot separation.
+void PrepararExportacao(TPlantaTeste& planta)
+{
+    planta.Inserir("verto_pec.destino_abate",
+                   {{"id_destino_abate", 7}, {"descricao", "EXPORTACAO"}, {"utiliza_separacao_lote", 1},
+                    {"controle_lote_por_op", 0}, {"qtde_maxima_kg_lote", 1000}, {"tempo_parada_lote", 1},
+                    {"utiliza_coleta_lote", 0}});
+    planta.Inserir("verto_ven.ordem_venda", {{"id_ordem_venda", 70}, {"id_destino_abate", 7}});
+    planta.Atualizar("verto_pcp.tabela_pcp", {{"id_ordem_venda", 70}}, "id_tabela_pcp = 500");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -31,6 +43,9 @@ int main(int argc, char** argv)
     QCoreApplication aplicacao(argc, argv);
     TPlantaTeste planta;
     PrepararPlanta(planta);
+    const bool exportacao = aplicacao.arguments().contains("--exportacao");
+    if (exportacao)
+        PrepararExportacao(planta);
     TJanelaTeste janela;
     planta.PrepararJanela(janela);
     TThreadLeitura t(janela, TPlantaTeste::Conexao);
@@ -50,7 +65,8 @@ int main(int argc, char** argv)
             qFatal("caixa recusada: %s", qPrintable(t.vERRO));
     }
     std::sort(tempos.begin(), tempos.end());
-    QTextStream(stdout) << qEnvironmentVariable("ESTACAO_TESTE_BANCO") << ": " << Caixas
+    QTextStream(stdout) << qEnvironmentVariable("ESTACAO_TESTE_BANCO")
+                        << (exportacao ? " (exportação, em lotes)" : "") << ": " << Caixas
                         << " caixas, mediana " << QString::number(tempos[Caixas / 2] / 1e6, 'f', 2)
                         << " ms por caixa, " << comandos << " comandos por caixa\n";
     return 0;

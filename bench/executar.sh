@@ -15,6 +15,7 @@ trap 'bash tests/pg_servidor.sh parar "$PG" >/dev/null' EXIT
 export QT_QPA_PLATFORM=offscreen
 for banco in sqlite postgresql; do
     ESTACAO_TESTE_BANCO=$banco ESTACAO_TESTE_PG_DIR="$PG" build/bin/bench_registro_caixa
+    ESTACAO_TESTE_BANCO=$banco ESTACAO_TESTE_PG_DIR="$PG" build/bin/bench_registro_caixa --exportacao
     ESTACAO_TESTE_BANCO=$banco ESTACAO_TESTE_PG_DIR="$PG" build/bin/bench_estacao
 done
 ESTACAO_TESTE_BANCO=sqlite build/bin/bench_estacao --longo

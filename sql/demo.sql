@@ -1,8 +1,10 @@
 -- Demo plant of the automated production station.
 --
--- One company, two automated lines (a Torfresma conveyor and a plain serial reader with a network
--- scale), three products with their packaging and label layout, one production order per line
--- for today, unused pre-labels and the workstation's scale and printer settings.
+-- One company, three automated lines (a Torfresma conveyor, a plain serial reader with a network
+-- scale and an Asuan PLC), three products with their packaging and label layout, one production
+-- order per line for today, unused pre-labels and the workstation's scale and printer settings.
+-- On line 1 the third product (12347) is sold to an export destination that packs it in lots of
+-- 200 kg, with the first box of each lot and one more at its end taken as samples.
 -- The loader binds :usuario (the session user, in capitals), :estacao (the workstation name, in
 -- capitals) and :hoje (today, YYYY-MM-DD 00:00:00). Every row has a fixed key, so running the
 -- script again inserts nothing and only moves the demo orders to today.
@@ -123,6 +125,21 @@ VALUES (1, 1, 1, 1, 'M', 'M', 'EMBALAGEM', 1, 1),
        (3, 3, 3, 1, 'M', 'M', 'EMBALAGEM', 1, 1)
 ON CONFLICT DO NOTHING;
 
+-- The export destination of line 1's third product: lots of 200 kg a day, a new lot after an
+-- hour without boxes, the first box of each lot and the box that reaches 200 kg set aside as
+-- samples.
+INSERT INTO verto_pec.destino_abate (id_destino_abate, descricao, sigla, tipo_destino, mercado_interno,
+                                     utiliza_separacao_lote, controle_lote_por_op, qtde_maxima_kg_lote,
+                                     formatacao_lote, tempo_parada_lote, utiliza_coleta_lote,
+                                     coleta_primeira_caixa_lote, coleta_ultima_caixa_lote,
+                                     coleta_aleatoria_caixa_lote, qtde_caixa_coleta_lote)
+VALUES (1, 'EXPORTACAO ESTADOS UNIDOS', 'EUA', 'E', 0, 1, 0, 200, NULL, 0.0416667, 1, 1, 0, 1, 1)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO verto_ven.ordem_venda (id_ordem_venda, codigo_empresa, codigo_cliente, id_destino_abate)
+VALUES (1, 1, NULL, 1)
+ON CONFLICT DO NOTHING;
+
 -- One production order per line programmed for today, with an item for each product.
 INSERT INTO verto_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao, data_programacao,
                                   prioridade, situacao, origem, operacao)
@@ -134,16 +151,16 @@ ON CONFLICT DO NOTHING;
 INSERT INTO verto_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
                                        prioridade_producao, id_processo, quantidade_produzir, quantidade_produzida,
                                        tolerancia, tipo_unidade_medida, qtd_minima_pecas, qtd_maxima_pecas,
-                                       imprime_validade, id_layout_exp)
-VALUES (11, 1, 1, 'A', 1, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (12, 1, 2, 'A', 2, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (13, 1, 3, 'A', 3, 1, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (21, 2, 1, 'A', 1, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (22, 2, 2, 'A', 2, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (23, 2, 3, 'A', 3, 2, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (31, 3, 1, 'A', 1, 3, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (32, 3, 2, 'A', 2, 3, 10000, 0, 0, 'U', 0, 99, 1, 1),
-       (33, 3, 3, 'A', 3, 3, 10000, 0, 0, 'U', 0, 99, 1, 1)
+                                       imprime_validade, id_layout_exp, id_ordem_venda)
+VALUES (11, 1, 1, 'A', 1, 1, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (12, 1, 2, 'A', 2, 1, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (13, 1, 3, 'A', 3, 1, 10000, 0, 0, 'U', 0, 99, 1, 1, 1),
+       (21, 2, 1, 'A', 1, 2, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (22, 2, 2, 'A', 2, 2, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (23, 2, 3, 'A', 3, 2, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (31, 3, 1, 'A', 1, 3, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (32, 3, 2, 'A', 2, 3, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (33, 3, 3, 'A', 3, 3, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL)
 ON CONFLICT DO NOTHING;
 
 -- Unused pre-labels of the two lines.
@@ -224,3 +241,8 @@ ON CONFLICT DO NOTHING;
 UPDATE verto_pcp.tabela_pcp
    SET data_programacao = :hoje
  WHERE id_tabela_pcp IN (1, 2, 3);
+
+-- A demo created before line 1's third product went to export sells it there too.
+UPDATE verto_pcp.item_tabela_pcp
+   SET id_ordem_venda = 1
+ WHERE id_item_tabela_pcp = 13;

@@ -16,7 +16,7 @@ QStringList GerarCaixas(const TOpcoesSimulador& o, int quantidade)
     QStringList caixas;
     const qint64 primeira = o.preEtiquetaInicial.toLongLong();
     for (int i = 0; i < quantidade; ++i)
-        caixas.append(MontarCaixa(o.produto, primeira + i, o.pecas, o.gramas));
+        caixas.append(MontarCaixa(o.produtos[i % o.produtos.size()], primeira + i, o.pecas, o.gramas));
     return caixas;
 }
 
@@ -24,7 +24,8 @@ QStringList GerarMensagensAplipack(const TOpcoesSimulador& o, int quantidade)
 {
     QStringList mensagens;
     for (int i = 0; i < quantidade; ++i)
-        mensagens.append(MontarMensagemAplipack(SomarAoCodigo(o.preEtiquetaInicial, i), o.produto,
+        mensagens.append(MontarMensagemAplipack(SomarAoCodigo(o.preEtiquetaInicial, i),
+                                                o.produtos[i % o.produtos.size()],
                                                 o.pecas, o.gramas));
     return mensagens;
 }

@@ -42,7 +42,7 @@ void LerOpcao(TOpcoesSimulador& o, const QStringList& argumentos, qsizetype& i, 
     else if (a == "--pre-etiqueta-inicial")
         o.preEtiquetaInicial = LerValor(argumentos, i);
     else if (a == "--produto")
-        o.produto = LerValor(argumentos, i);
+        o.produtos = LerValor(argumentos, i).split(',');
     else if (a == "--pecas")
         o.pecas = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 0, 99));
     else if (a == "--gramas")
@@ -63,7 +63,8 @@ void ConferirTorfresma(TOpcoesSimulador& o)
     if (o.preEtiquetaInicial.isEmpty())
         o.preEtiquetaInicial = "1001";
     LerDigitos("--pre-etiqueta-inicial", o.preEtiquetaInicial, 10);
-    LerDigitos("--produto", o.produto, 9);
+    for (const QString& produto : o.produtos)
+        LerDigitos("--produto", produto, 9);
     ConferirPreEtiquetas(o.preEtiquetaInicial.toLongLong(), QuantidadeGerada(o));
 }
 
@@ -75,7 +76,8 @@ void ConferirAplipack(TOpcoesSimulador& o)
     if (!codigo.match(o.preEtiquetaInicial).hasMatch())
         Recusar(QString("Valor inválido para --pre-etiqueta-inicial: \"%1\" (7 letras ou dígitos, "
                         "o último um dígito).").arg(o.preEtiquetaInicial));
-    LerDigitos("--produto", o.produto, 6);
+    for (const QString& produto : o.produtos)
+        LerDigitos("--produto", produto, 6);
     if (FormatarQuilos(o.gramas).size() > 5)
         Recusar("O peso de --gramas não cabe em 5 caracteres (até 99.99 kg).");
     if (SomarAoCodigo(o.preEtiquetaInicial, QuantidadeGerada(o) - 1).isEmpty())
@@ -121,10 +123,10 @@ QString TOpcoesSimulador::Ajuda()
         "Uso:\n"
         "  simulador_esteira torfresma --host H --porta P (--arquivo ARQUIVO | --gerar)\n"
         "      [--intervalo MS] [--quantidade N] [--tempo-resposta MS] [--tempos]\n"
-        "      [--pre-etiqueta-inicial ID] [--produto CODIGO] [--pecas N] [--gramas G]\n"
+        "      [--pre-etiqueta-inicial ID] [--produto CODIGO[,CODIGO...]] [--pecas N] [--gramas G]\n"
         "  simulador_esteira aplipack --porta P (--arquivo ARQUIVO | --gerar)\n"
         "      [--intervalo MS] [--quantidade N]\n"
-        "      [--pre-etiqueta-inicial CODIGO] [--produto CODIGO] [--pecas N] [--gramas G]\n"
+        "      [--pre-etiqueta-inicial CODIGO] [--produto CODIGO[,CODIGO...]] [--pecas N] [--gramas G]\n"
         "\n"
         "Simula a esteira automatizada diante da estação de produção.\n"
         "\n"
@@ -159,7 +161,8 @@ QString TOpcoesSimulador::Ajuda()
         "  --pre-etiqueta-inicial X  primeira pré-etiqueta, contando para cima: torfresma, o id\n"
         "                            (padrão 1001); aplipack, o código alfanumérico de 7 caracteres\n"
         "                            terminado em dígito (padrão PE01001)\n"
-        "  --produto CODIGO          código do produto (padrão 12345)\n"
+        "  --produto CODIGO          código do produto (padrão 12345); vários, separados por\n"
+        "                            vírgula, vão um por mensagem, em rodízio\n"
         "  --pecas N                 peças por caixa, 0 a 99 (padrão 2)\n"
         "  --gramas G                peso bruto em gramas (padrão 20500)\n"
         "  --help                    mostra esta ajuda\n"

@@ -13,7 +13,7 @@ struct TOpcoesSimulador {
     int intervalo = 1000;            // ms between messages
     int quantidade = 0;              // 0: all lines of the file / 20 generated
     QString preEtiquetaInicial;      // Torfresma: pre-label id; Aplipack: alphanumeric code
-    QString produto = "12345";
+    QStringList produtos{"12345"};   // generated messages take them in turn
     int pecas = 2;
     qint64 gramas = 20500;
     int tempoResposta = 30000;       // ms to wait for the station's answer (Torfresma)

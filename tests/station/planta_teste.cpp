@@ -2,9 +2,13 @@
 
 #include "conexao.h"
 #include "consultas_servidor.h"
+#include "erro.h"
 #include "query.h"
+#include "thread_leitura.h"
 
+#include <QDeadlineTimer>
 #include <QTcpServer>
+#include <QThread>
 #include "trabalhadores_etiqueta.h"
 
 const QString TPlantaTeste::CodigoProduto = "12345";
@@ -202,4 +206,54 @@ quint16 PortaLivre()
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
     return s.serverPort();
+}
+
+void TJanelaEmPasso::Monitoragem(const QString& mensagem)
+{
+    TJanelaTeste::Monitoragem(mensagem);
+    if (!mensagem.startsWith(FMensagem))
+        return;
+    const int passo = ++FPassos;
+    ++FChegadas;
+    const QDeadlineTimer limite(10000);
+    while (FChegadas < FEstacoes * passo && !limite.hasExpired())
+        QThread::msleep(1);
+}
+
+bool ExecutarEstacoes(int estacoes, const std::function<void(const QString& conexao, int estacao)>& corpo)
+{
+    QList<QThread*> threads;
+    for (int e = 1; e <= estacoes; ++e) {
+        threads.append(QThread::create([&corpo, e] {
+            const QString conexao = QString("estacao_%1").arg(e);
+            TConexao::Clonar(TPlantaTeste::Conexao, conexao);
+            corpo(conexao, e);
+            TConexao::Fechar(conexao);
+        }));
+    }
+    for (QThread* t : threads)
+        t->start();
+    bool terminaram = true;
+    for (QThread* t : threads) {
+        if (t->wait(120000))
+            delete t;
+        else
+            terminaram = false;
+    }
+    return terminaram;
+}
+
+QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa)
+{
+    t.ZeraVariaveisThread();
+    t.FRetorno = caixa;
+    try {
+        t.RegistrarCaixa();
+        if (!t.vERRO.isEmpty() && t.vIdAuditoriaErro == 0)
+            t.GravarAuditoriaErro();
+        return t.vERRO;
+    } catch (const EErro& e) {
+        t.GravarAuditoriaExcecao();
+        return "excecao: " + e.Mensagem();
+    }
 }

@@ -9,7 +9,11 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
+#include <functional>
 #include <memory>
+
+class TThreadLeitura;
 
 // The station window as the registration sees it, with values a test sets.
 class TJanelaTeste : public TJanelaEstacao {
@@ -78,6 +82,31 @@ private:
     QDateTime FHoje;
     QString FUsuario;
 };
+
+// A window whose log line starting with MENSAGEM waits until every one of ESTACOES stations has
+// written it as often, so that the stations take the step after it together.
+class TJanelaEmPasso : public TJanelaTeste {
+public:
+    TJanelaEmPasso(const QString& mensagem, std::atomic<int>& chegadas, int estacoes)
+        : FMensagem(mensagem), FChegadas(chegadas), FEstacoes(estacoes) {}
+
+    void Monitoragem(const QString& mensagem) override;
+
+private:
+    QString FMensagem;
+    std::atomic<int>& FChegadas;
+    int FEstacoes;
+    int FPassos = 0;
+};
+
+// Runs CORPO at once on ESTACOES threads, each with a connection of its own cloned from the
+// plant's (CORPO gets its name and the station's number, from 1); false when one did not end
+// within two minutes.
+bool ExecutarEstacoes(int estacoes, const std::function<void(const QString& conexao, int estacao)>& corpo);
+
+// One box through the registration and the reading cycle's error path: its error text (empty
+// when stored), or "excecao: " and the message of an unexpected error.
+QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa);
 
 // A loopback TCP port nobody listens on (yet).
 quint16 PortaLivre();

@@ -6,56 +6,13 @@
 #include "query.h"
 #include "thread_leitura.h"
 
-#include <QRegularExpression>
-#include <QDeadlineTimer>
 #include <QMutex>
-#include <atomic>
+#include <QRegularExpression>
 #include <QTest>
-#include <QThread>
 
 namespace {
 
 const QString Ok = "Gerado Lote Entrada";
-
-// Runs one box as the reading cycle does: registration, then the audit row of a refusal or of an
-// unexpected error. Returns the error text of the box (empty when stored).
-QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa)
-{
-    t.ZeraVariaveisThread();
-    t.FRetorno = caixa;
-    try {
-        t.RegistrarCaixa();
-        if (!t.vERRO.isEmpty() && t.vIdAuditoriaErro == 0)
-            t.GravarAuditoriaErro();
-        return t.vERRO;
-    } catch (const EErro&) {
-        t.GravarAuditoriaExcecao();
-        return "excecao";
-    }
-}
-
-// A window whose log line before the order choice waits until every station has reached it, so
-// that all of them have passed the used-box check before any stores the box.
-class TJanelaSincronizada : public TJanelaTeste {
-public:
-    TJanelaSincronizada(std::atomic<int>& chegadas, int estacoes)
-        : FChegadas(chegadas), FEstacoes(estacoes) {}
-
-    void Monitoragem(const QString& mensagem) override
-    {
-        TJanelaTeste::Monitoragem(mensagem);
-        if (!mensagem.startsWith("Inicio procedure BuscaProduto"))
-            return;
-        ++FChegadas;
-        const QDeadlineTimer limite(20000);
-        while (FChegadas < FEstacoes && !limite.hasExpired())
-            QThread::msleep(1);
-    }
-
-private:
-    std::atomic<int>& FChegadas;
-    int FEstacoes;
-};
 
 } // namespace
 
@@ -259,7 +216,7 @@ private slots:
         TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
         FPlanta->FalharAuditoriaDeSucesso(true);
         const QString caixa = StringCaixa("12345", 1003, 2, "20500");
-        QCOMPARE(ProcessarCaixa(t, caixa), QString("excecao"));
+        QVERIFY(ProcessarCaixa(t, caixa).startsWith("excecao"));
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
         QVERIFY(Auditoria(caixa)["id_lote_entrada"].isNull());
@@ -273,28 +230,15 @@ private slots:
         std::atomic<int> chegadas = 0;
         QStringList resultados;
         QMutex trava;
-        QList<QThread*> estacoes;
-        for (int i = 0; i < 2; ++i) {
-            estacoes.append(QThread::create([&, i] {
-                const QString conexao = QString("estacao_%1").arg(i);
-                TConexao::Clonar(TPlantaTeste::Conexao, conexao);
-                {
-                    TJanelaSincronizada janela(chegadas, 2);
-                    FPlanta->PrepararJanela(janela);
-                    TThreadLeitura t(janela, conexao);
-                    const QString r = ProcessarCaixa(t, StringCaixa("12345", 1004, 2, "20500"));
-                    QMutexLocker l(&trava);
-                    resultados.append(r);
-                }
-                TConexao::Fechar(conexao);
-            }));
-        }
-        for (QThread* e : estacoes)
-            e->start();
-        for (QThread* e : estacoes) {
-            QVERIFY(e->wait(60000));
-            delete e;
-        }
+        // Both stations pass the used-box check before either stores the box.
+        QVERIFY(ExecutarEstacoes(2, [&](const QString& conexao, int) {
+            TJanelaEmPasso janela("Inicio procedure BuscaProduto", chegadas, 2);
+            FPlanta->PrepararJanela(janela);
+            TThreadLeitura t(janela, conexao);
+            const QString r = ProcessarCaixa(t, StringCaixa("12345", 1004, 2, "20500"));
+            QMutexLocker l(&trava);
+            resultados.append(r);
+        }));
         resultados.sort();
         QCOMPARE(resultados, QStringList({QString(), "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"}));
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);

@@ -3,20 +3,15 @@
 // weight control, the lot view, what stays when a box fails, and two stations deciding lots at
 // the same time.
 #include "comandos_estacao.h"
-#include "conexao.h"
 #include "consultas_servidor.h"
-#include "erro.h"
 #include "planta_teste.h"
 #include "query.h"
 #include "thread_leitura.h"
 
-#include <QDeadlineTimer>
 #include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTest>
-#include <QThread>
-#include <atomic>
 
 namespace {
 
@@ -29,20 +24,10 @@ constexpr int OutraOrdem = 501;
 // Every box weighs 20.5 kg gross and 20 kg net.
 constexpr double PesoCaixa = 20;
 
-// One box through the registration and the reading cycle's error path; its error text.
-QString ProcessarCaixa(TThreadLeitura& t, qint64 preEtiqueta)
+// The box of PREETIQUETA: 20.5 kg gross, 2 pieces.
+QString CaixaExportacao(qint64 preEtiqueta)
 {
-    t.ZeraVariaveisThread();
-    t.FRetorno = StringCaixa(TPlantaTeste::CodigoProduto, preEtiqueta, 2, "20500");
-    try {
-        t.RegistrarCaixa();
-        if (!t.vERRO.isEmpty() && t.vIdAuditoriaErro == 0)
-            t.GravarAuditoriaErro();
-        return t.vERRO;
-    } catch (const EErro& e) {
-        t.GravarAuditoriaExcecao();
-        return "excecao: " + e.Mensagem();
-    }
+    return StringCaixa(TPlantaTeste::CodigoProduto, preEtiqueta, 2, "20500");
 }
 
 // A lot of today already holding CAIXAS boxes of the order, the latest MINUTOS ago.
@@ -59,29 +44,6 @@ struct TLoteExistente {
     int primeiraPreEtiqueta = 5001;
 };
 
-// A window whose log line before the lot step waits until both stations have reached theirs, so
-// that their lot decisions start together.
-class TJanelaEmPar : public TJanelaTeste {
-public:
-    explicit TJanelaEmPar(std::atomic<int>& chegadas) : FChegadas(chegadas) {}
-
-    void Monitoragem(const QString& mensagem) override
-    {
-        TJanelaTeste::Monitoragem(mensagem);
-        if (mensagem != "Inicio Processo se utiliza exportação EUA")
-            return;
-        const int rodada = ++FRodada;
-        ++FChegadas;
-        const QDeadlineTimer limite(10000);
-        while (FChegadas < 2 * rodada && !limite.hasExpired())
-            QThread::msleep(1);
-    }
-
-private:
-    std::atomic<int>& FChegadas;
-    int FRodada = 0;
-};
-
 } // namespace
 
 class TTesteSeparacaoLote : public QObject {
@@ -92,7 +54,7 @@ private:
     TJanelaTeste FJanela;
     std::unique_ptr<TThreadLeitura> FThread;
 
-    QString Caixa(qint64 preEtiqueta) { return ProcessarCaixa(*FThread, preEtiqueta); }
+    QString Caixa(qint64 preEtiqueta) { return ProcessarCaixa(*FThread, CaixaExportacao(preEtiqueta)); }
 
     void AjustarDestino(const QVariantMap& valores)
     {
@@ -506,32 +468,18 @@ private slots:
         std::atomic<int> chegadas = 0;
         QStringList falhas;
         QMutex trava;
-        QList<QThread*> estacoes;
-        for (int e = 1; e <= 2; ++e) {
-            estacoes.append(QThread::create([&, e] {
-                const QString conexao = QString("estacao_%1").arg(e);
-                TConexao::Clonar(TPlantaTeste::Conexao, conexao);
-                {
-                    TJanelaEmPar janela(chegadas);
-                    FPlanta->PrepararJanela(janela);
-                    TThreadLeitura t(janela, conexao);
-                    for (int i = 1; i <= Caixas; ++i) {
-                        const QString r = ProcessarCaixa(t, 1000 + 100 * e + i);
-                        if (!r.isEmpty() && r != ErroAmostra) {
-                            QMutexLocker l(&trava);
-                            falhas.append(r);
-                        }
-                    }
+        QVERIFY(ExecutarEstacoes(2, [&](const QString& conexao, int estacao) {
+            TJanelaEmPasso janela("Inicio Processo se utiliza exportação EUA", chegadas, 2);
+            FPlanta->PrepararJanela(janela);
+            TThreadLeitura t(janela, conexao);
+            for (int i = 1; i <= Caixas; ++i) {
+                const QString r = ProcessarCaixa(t, CaixaExportacao(1000 + 100 * estacao + i));
+                if (!r.isEmpty() && r != ErroAmostra) {
+                    QMutexLocker l(&trava);
+                    falhas.append(r);
                 }
-                TConexao::Fechar(conexao);
-            }));
-        }
-        for (QThread* e : estacoes)
-            e->start();
-        for (QThread* e : estacoes) {
-            QVERIFY(e->wait(120000));
-            delete e;
-        }
+            }
+        }));
         QCOMPARE(falhas, QStringList());
 
         const QList<QVariantMap> lotes = FPlanta->ConsultarTodas(

@@ -110,6 +110,8 @@ private slots:
                                       << "Valor inválido para --pecas";
         QTest::newRow("produto com letra") << t + QStringList({"--gerar", "--produto", "12A45"})
                                            << "Valor inválido para --produto";
+        QTest::newRow("lista com produto vazio") << t + QStringList({"--gerar", "--produto", "12345,"})
+                                                 << "Valor inválido para --produto";
         QTest::newRow("pré-etiqueta longa")
             << t + QStringList({"--gerar", "--pre-etiqueta-inicial", "12345678901"})
             << "Valor inválido para --pre-etiqueta-inicial";
@@ -152,6 +154,10 @@ private slots:
                             "987654321", "--pecas", "7", "--gramas", "9990"})
             << QString()
             << QStringList({"9876543210000000077R1007%9990g", "9876543210000000078R1007%9990g"});
+        QTest::newRow("produtos em rodízio")
+            << QStringList({"--gerar", "--quantidade", "3", "--produto", "12345,12347"}) << QString()
+            << QStringList({"0000123450000001001R1002%20500g", "0000123470000001002R1002%20500g",
+                            "0000123450000001003R1002%20500g"});
         QTest::newRow("arquivo") << QStringList() << "0000123450000001005R1002%20500g\r\n\n0000123450000001006R1001%19000g\n"
                                  << QStringList({"0000123450000001005R1002%20500g", "0000123450000001006R1001%19000g"});
         QTest::newRow("arquivo com quantidade") << QStringList({"--quantidade", "2"})
