@@ -3,6 +3,7 @@
 #include "dialeto_postgresql.h"
 #include "dialeto_sqlite.h"
 #include "erro.h"
+#include "query.h"
 
 #include <QRegularExpression>
 
@@ -27,6 +28,11 @@ QVariant TDialeto::ValorParametro(const QVariant& valor) const
 QVariant TDialeto::ValorCampo(const QVariant& valor) const
 {
     return valor;
+}
+
+TTipoDado TDialeto::TipoValor(const QVariant& valor) const
+{
+    return TCampo(QString(), valor).Tipo();
 }
 
 QString TDialeto::TraduzirSQL(const QString& sql) const
@@ -82,4 +88,45 @@ QDateTime LerDataHora(const QString& texto)
     if (d.isValid() && d.timeSpec() != Qt::LocalTime)
         d = QDateTime(d.date(), d.time());
     return d;
+}
+
+QString LiteralSQL(const QString& texto)
+{
+    QString literal = texto;
+    return "'" + literal.replace('\'', "''") + "'";
+}
+
+QString FixarSeparadoresMascara(const QString& mascara, bool& separadoresLocais)
+{
+    separadoresLocais = false;
+    QString resultado;
+    resultado.reserve(mascara.size());
+    bool entreAspas = false;
+    for (qsizetype i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara[i];
+        const QChar proximo = i + 1 < mascara.size() ? mascara[i + 1] : QChar();
+        // A backslash keeps the next character as it is inside quotes, and a quote outside them;
+        // SG and SP are elements of their own.
+        const bool escape = c == u'\\' && !proximo.isNull() && (entreAspas || proximo == u'"');
+        const bool sinal = !entreAspas
+            && ((c == u'S' && (proximo == u'G' || proximo == u'P'))
+                || (c == u's' && (proximo == u'g' || proximo == u'p')));
+        if (escape || sinal) {
+            resultado += c;
+            resultado += proximo;
+            ++i;
+        } else if (c == u'"') {
+            entreAspas = !entreAspas;
+            resultado += c;
+        } else if (!entreAspas && (c == u'D' || c == u'd')) {
+            resultado += u'.';
+            separadoresLocais = true;
+        } else if (!entreAspas && (c == u'G' || c == u'g')) {
+            resultado += u',';
+            separadoresLocais = true;
+        } else {
+            resultado += c;
+        }
+    }
+    return resultado;
 }

@@ -23,6 +23,33 @@
 //  - IniciarTransacao: starts a transaction that will write (SQLite takes the write lock at
 //    once, so that a transaction that reads first never fails to write later).
 //  - ViolacaoUnicidade: whether a failed statement broke a unique key.
+//  - TipoValor: the type a label's field-list layout sees in a value read from the server (on
+//    SQLite a text "YYYY-MM-DD HH:MM:SS" is a date and time).
+//  - The Oracle functions that field-list layouts compose into their select list, each an
+//    expression over an SQL expression given by the caller:
+//      RPAD(e, n)           SQLRpad             PostgreSQL RPAD(CAST(e AS text), n), NULL when
+//                                               n <= 0; SQLite verto__rpad(e, n) (characters)
+//      TRIM(e)              SQLTrim             PostgreSQL TRIM(CAST(e AS text)); SQLite TRIM(e)
+//      TO_CHAR(e, mask, 'NLS_NUMERIC_CHARACTERS='',.''')
+//                           SQLNumeroFormatado  PostgreSQL TO_CHAR(CAST(e AS numeric), mask);
+//                                               SQLite verto__to_char_numero(e, mask)
+//      TO_CHAR(e)           SQLNumeroFormatado with an empty mask: the shortest text of the
+//                                               number, no 0 before the decimal comma (0,5 is
+//                                               ",5"); PostgreSQL from TRIM_SCALE of the numeric
+//      TO_CHAR(e, mask)     SQLDataFormatada    PostgreSQL TO_CHAR(CAST(e AS timestamp), mask);
+//                                               SQLite verto__to_char_data(e, mask)
+//    Number masks: 9, 0, . and , (printed as written), D (a comma) and G (a full stop), S, FM.
+//    PostgreSQL prints D and G after its lc_numeric, so the hook writes them into the mask as
+//    '.' and ',' and swaps ',' and '.' in the result (FixarSeparadoresMascara): the result does
+//    not depend on the server's locale. Where PostgreSQL's to_char differs from Oracle, SQLite
+//    follows PostgreSQL: a number that does not fit shows '#' in the digit places but keeps the
+//    sign place and the separators (12345 in '999' is " ###"); a mask with no digit before the
+//    decimal point fits no number, not even one below 1; a decimal point with no digit after it
+//    is left out. Masks with other elements are refused on SQLite.
+//    Date masks: DD, MM, YYYY, YY, HH24, HH and HH12 (12-hour), MI, SS, each in capitals or in
+//    small letters; punctuation, digits and spaces are printed as written, text in double quotes
+//    without the quotes. Any other letter is refused on SQLite. An empty mask gives NULL.
+//    NULL gives NULL everywhere.
 #pragma once
 
 #include "configuracao.h"
@@ -33,6 +60,8 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+
+enum class TTipoDado;
 
 class TDialeto {
 public:
@@ -54,6 +83,12 @@ public:
     virtual bool ViolacaoUnicidade(const QSqlError& erro) const = 0;
     virtual QVariant ValorParametro(const QVariant& valor) const;
     virtual QVariant ValorCampo(const QVariant& valor) const;
+    virtual TTipoDado TipoValor(const QVariant& valor) const;
+    virtual QString SQLRpad(const QString& expressao, int tamanho) const = 0;
+    virtual QString SQLTrim(const QString& expressao) const = 0;
+    // MASCARA is the mask itself (not an SQL literal); empty for the number's plain text.
+    virtual QString SQLNumeroFormatado(const QString& expressao, const QString& mascara) const = 0;
+    virtual QString SQLDataFormatada(const QString& expressao, const QString& mascara) const = 0;
 
     // The statement text with every marker outside string literals and quoted names replaced;
     // unknown markers raise EErroBanco.
@@ -67,3 +102,9 @@ private:
 QString TextoDataHora(const QDateTime& valor);
 // Reads that form (also a bare "YYYY-MM-DD" or an ISO text with "T"); invalid when it is neither.
 QDateTime LerDataHora(const QString& texto);
+// TEXTO as an SQL string literal.
+QString LiteralSQL(const QString& texto);
+// A to_char number mask with D written as '.' and G as ',' (outside double-quoted text);
+// SEPARADORESLOCAIS tells whether there was any, in which case ',' and '.' of the result are to be
+// swapped.
+QString FixarSeparadoresMascara(const QString& mascara, bool& separadoresLocais);

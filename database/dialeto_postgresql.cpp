@@ -83,3 +83,33 @@ bool TDialetoPostgreSQL::ViolacaoUnicidade(const QSqlError& erro) const
 {
     return erro.nativeErrorCode() == "23505";
 }
+
+QString TDialetoPostgreSQL::SQLRpad(const QString& expressao, int tamanho) const
+{
+    if (tamanho <= 0)
+        return "CAST(NULL AS text)";
+    return "RPAD(CAST(" + expressao + " AS text), " + QString::number(tamanho) + ")";
+}
+
+QString TDialetoPostgreSQL::SQLTrim(const QString& expressao) const
+{
+    return "TRIM(CAST(" + expressao + " AS text))";
+}
+
+QString TDialetoPostgreSQL::SQLNumeroFormatado(const QString& expressao,
+                                               const QString& mascara) const
+{
+    const QString numero = "CAST(" + expressao + " AS numeric)";
+    if (mascara.isEmpty())
+        return "TRANSLATE(REGEXP_REPLACE(CAST(TRIM_SCALE(" + numero
+               + R"() AS text), '^(-?)0\.', '\1.'), '.', ','))";
+    bool separadoresLocais = false;
+    const QString fixa = FixarSeparadoresMascara(mascara, separadoresLocais);
+    const QString texto = "TO_CHAR(" + numero + ", " + LiteralSQL(fixa) + ")";
+    return separadoresLocais ? "TRANSLATE(" + texto + ", ',.', '.,')" : texto;
+}
+
+QString TDialetoPostgreSQL::SQLDataFormatada(const QString& expressao, const QString& mascara) const
+{
+    return "TO_CHAR(CAST(" + expressao + " AS timestamp), " + LiteralSQL(mascara) + ")";
+}

@@ -1,6 +1,7 @@
 #include "dialeto_sqlite.h"
 
 #include "erro.h"
+#include "query.h"
 #include "rotinas_sqlite.h"
 
 #include <QDir>
@@ -147,4 +148,37 @@ void TDialetoSQLite::IniciarTransacao(QSqlDatabase& banco) const
 bool TDialetoSQLite::ViolacaoUnicidade(const QSqlError& erro) const
 {
     return erro.databaseText().contains("UNIQUE constraint failed");
+}
+
+TTipoDado TDialetoSQLite::TipoValor(const QVariant& valor) const
+{
+    static const QRegularExpression dataHora(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)");
+    if (valor.typeId() == QMetaType::QString) {
+        const QString texto = valor.toString();
+        if (dataHora.match(texto).hasMatch()
+            && QDate::fromString(texto.left(10), "yyyy-MM-dd").isValid()
+            && QTime::fromString(texto.mid(11), "HH:mm:ss").isValid())
+            return TTipoDado::DataHora;
+    }
+    return TDialeto::TipoValor(valor);
+}
+
+QString TDialetoSQLite::SQLRpad(const QString& expressao, int tamanho) const
+{
+    return "verto__rpad(" + expressao + ", " + QString::number(tamanho) + ")";
+}
+
+QString TDialetoSQLite::SQLTrim(const QString& expressao) const
+{
+    return "TRIM(" + expressao + ")";
+}
+
+QString TDialetoSQLite::SQLNumeroFormatado(const QString& expressao, const QString& mascara) const
+{
+    return "verto__to_char_numero(" + expressao + ", " + LiteralSQL(mascara) + ")";
+}
+
+QString TDialetoSQLite::SQLDataFormatada(const QString& expressao, const QString& mascara) const
+{
+    return "verto__to_char_data(" + expressao + ", " + LiteralSQL(mascara) + ")";
 }

@@ -19,4 +19,9 @@ public:
     void AtivarPapel(QSqlDatabase& banco, const QString& papel) const override;
     void IniciarTransacao(QSqlDatabase& banco) const override;
     bool ViolacaoUnicidade(const QSqlError& erro) const override;
+    TTipoDado TipoValor(const QVariant& valor) const override;
+    QString SQLRpad(const QString& expressao, int tamanho) const override;
+    QString SQLTrim(const QString& expressao) const override;
+    QString SQLNumeroFormatado(const QString& expressao, const QString& mascara) const override;
+    QString SQLDataFormatada(const QString& expressao, const QString& mascara) const override;
 };

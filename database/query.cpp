@@ -7,6 +7,7 @@
 #include <QHash>
 #include <atomic>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -288,8 +289,10 @@ void TQuery::Open()
     Close();
     Executar();
     const QSqlRecord registro = FQuery->record();
-    for (int c = 0; c < registro.count(); ++c)
+    for (int c = 0; c < registro.count(); ++c) {
         FColunas.append(registro.fieldName(c));
+        FTiposColunas.append(registro.field(c).metaType());
+    }
     const auto dialeto = TConexao::Dialeto(FConexao);
     while (FQuery->next()) {
         QVector<QVariant> linha(FColunas.size());
@@ -314,6 +317,7 @@ void TQuery::Close()
 {
     FAtiva = false;
     FColunas.clear();
+    FTiposColunas.clear();
     FLinhas.clear();
     FLinha = 0;
 }
@@ -352,12 +356,25 @@ TCampo TQuery::FieldByName(const QString& nome) const
     return Fields(c);
 }
 
-TCampo TQuery::Fields(int indice) const
+void TQuery::VerificarIndice(int indice) const
 {
     if (!FAtiva)
         throw EErroBanco("Consulta fechada.");
     if (indice < 0 || indice >= FColunas.size())
         throw EErroBanco(QString("Campo de índice %1 não existe.").arg(indice));
+}
+
+TCampo TQuery::Fields(int indice) const
+{
+    VerificarIndice(indice);
     const QVariant valor = Eof() ? QVariant() : FLinhas[FLinha][indice];
     return TCampo(FColunas[indice], valor);
+}
+
+TTipoDado TQuery::TipoColuna(int indice) const
+{
+    VerificarIndice(indice);
+    if (!FLinhas.isEmpty() && !FLinhas[0][indice].isNull())
+        return TConexao::Dialeto(FConexao)->TipoValor(FLinhas[0][indice]);
+    return TCampo(FColunas[indice], QVariant(FTiposColunas[indice])).Tipo();
 }

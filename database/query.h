@@ -98,6 +98,10 @@ public:
     bool TemCampo(const QString& nome) const;
     TCampo FieldByName(const QString& nome) const;
     TCampo Fields(int indice) const;
+    // The type of column INDICE as a field-list layout sees it: that of the first row's value,
+    // or, with no rows or a null there, the one the driver declares for the column (text for a
+    // date column on SQLite, where dates are stored as text).
+    TTipoDado TipoColuna(int indice) const;
 
 private:
     void Preparar();
@@ -105,6 +109,7 @@ private:
     // Hands the statement and its values to the statement log.
     void Registrar() const;
     int IndiceCampo(const QString& nome) const;
+    void VerificarIndice(int indice) const;
 
     QString FConexao;
     QString FSQL;
@@ -116,6 +121,7 @@ private:
     quint64 FGeracao = 0;          // of the connection when the statement was prepared
     bool FAtiva = false;
     QStringList FColunas;
+    QVector<QMetaType> FTiposColunas;  // as the driver declares them
     QVector<QVector<QVariant>> FLinhas;
     int FLinha = 0;
 };

@@ -2,6 +2,7 @@
 // of the connection; package variables live in a state object shared by that connection's routines.
 #include "rotinas_sqlite.h"
 
+#include "dialeto.h"
 #include "erro.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -523,6 +525,415 @@ void CarimbarUtilizacaoLayout(sqlite3_context* contexto, int, sqlite3_value** ar
     });
 }
 
+// ------------------------------------------------------------------------ field-list layouts
+
+// RPAD(texto, tamanho): the text cut, or filled with spaces on the right, to TAMANHO characters;
+// null for a size below 1.
+void PreencherDireita(sqlite3_context* contexto, int, sqlite3_value** argumentos)
+{
+    ExecutarRotina(contexto, [&] {
+        const qint64 tamanho = LerInteiro(argumentos[1]);
+        if (Nulo(argumentos[0]) || Nulo(argumentos[1]) || tamanho <= 0) {
+            sqlite3_result_null(contexto);
+            return;
+        }
+        const QString texto = LerTexto(argumentos[0]);
+        qsizetype fim = 0;
+        qint64 caracteres = 0;
+        for (; fim < texto.size() && caracteres < tamanho; ++caracteres)
+            fim += texto.at(fim).isHighSurrogate() && fim + 1 < texto.size() ? 2 : 1;
+        ResultadoTexto(contexto, texto.left(fim) + QString(tamanho - caracteres, u' '));
+    });
+}
+
+// A number in decimal digits, as PostgreSQL's numeric holds it: DIGITOS / 10^ESCALA, with at
+// least one digit before the decimal point.
+struct TDecimal {
+    bool negativo = false;
+    QString digitos;
+    int escala = 0;
+};
+
+// The number of a routine argument; a real number counts with 15 significant digits, as
+// PostgreSQL turns a double precision into numeric.
+TDecimal LerDecimal(sqlite3_value* valor)
+{
+    const QVariant numero = LerNumero(valor);
+    TDecimal decimal;
+    if (numero.typeId() == QMetaType::LongLong) {
+        decimal.negativo = numero.toLongLong() < 0;
+        decimal.digitos = QString::number(numero.toLongLong()).remove(u'-');
+        return decimal;
+    }
+    const double real = numero.toDouble();
+    if (!std::isfinite(real))
+        throw EErroBanco(QStringLiteral("Valor numérico inválido: %1").arg(real));
+    const QString texto = QString::number(real, 'e', 14);
+    const qsizetype expoente = texto.indexOf(u'e');
+    decimal.negativo = real < 0;
+    decimal.digitos = texto.left(expoente).remove(u'-').remove(u'.');
+    decimal.escala = 14 - texto.mid(expoente + 1).toInt();
+    if (decimal.escala < 0) {
+        decimal.digitos += QString(-decimal.escala, u'0');
+        decimal.escala = 0;
+    }
+    if (decimal.digitos.size() <= decimal.escala)
+        decimal.digitos.prepend(QString(decimal.escala - decimal.digitos.size() + 1, u'0'));
+    return decimal;
+}
+
+// The number rounded half away from zero to CASAS decimals.
+TDecimal ArredondarDecimal(TDecimal decimal, int casas)
+{
+    if (decimal.escala <= casas) {
+        decimal.digitos += QString(casas - decimal.escala, u'0');
+        decimal.escala = casas;
+        return decimal;
+    }
+    const qsizetype manter = decimal.digitos.size() - (decimal.escala - casas);
+    const bool subir = decimal.digitos.at(manter) >= u'5';
+    decimal.digitos.truncate(manter);
+    decimal.escala = casas;
+    qsizetype i = manter - 1;
+    for (; subir && i >= 0 && decimal.digitos.at(i) == u'9'; --i)
+        decimal.digitos[i] = u'0';
+    if (subir && i < 0)
+        decimal.digitos.prepend(u'1');
+    else if (subir)
+        decimal.digitos[i] = QChar(decimal.digitos.at(i).unicode() + 1);
+    return decimal;
+}
+
+// The number as PostgreSQL writes a numeric: "-1234.50", with ESCALA decimals; zero has no sign.
+QString TextoDecimal(const TDecimal& decimal)
+{
+    const qsizetype inteiros = decimal.digitos.size() - decimal.escala;
+    qsizetype inicio = 0;
+    while (inicio < inteiros - 1 && decimal.digitos.at(inicio) == u'0')
+        ++inicio;
+    QString texto = decimal.digitos.mid(inicio, inteiros - inicio);
+    if (decimal.escala > 0)
+        texto += u'.' + decimal.digitos.mid(inteiros);
+    const bool zero = std::all_of(decimal.digitos.cbegin(), decimal.digitos.cend(),
+                                  [](QChar c) { return c == u'0'; });
+    return decimal.negativo && !zero ? u'-' + texto : texto;
+}
+
+// TO_CHAR(number) without a mask: the shortest text, no 0 before the decimal comma.
+QString TextoNumeroSimples(TDecimal decimal)
+{
+    while (decimal.escala > 0 && decimal.digitos.endsWith(u'0')) {
+        decimal.digitos.chop(1);
+        --decimal.escala;
+    }
+    QString texto = TextoDecimal(decimal);
+    if (texto.startsWith(QStringLiteral("0.")))
+        texto.remove(0, 1);
+    else if (texto.startsWith(QStringLiteral("-0.")))
+        texto.remove(1, 1);
+    return texto.replace(u'.', u',');
+}
+
+// A to_char number mask as PostgreSQL reads it, with D and G already written as '.' and ','.
+struct TMascaraNumero {
+    enum class TElemento { Nove, Zero, Ponto, Virgula, Texto };
+    struct TNo {
+        TElemento elemento;
+        QChar caractere;
+    };
+    QVector<TNo> nos;
+    int antes = 0;             // digit places before the decimal point
+    int depois = 0;            // and after it
+    bool decimal = false;
+    bool zero = false;         // a 0 before the decimal point
+    int inicioZero = 0;        // digit place of that 0, from 0
+    int fimZero = 0;           // digit places up to the last 0
+    bool sinal = false;        // S
+    bool sinalDepois = false;  // S after the digits before the decimal point
+    bool preenchimento = false; // FM
+};
+
+TMascaraNumero LerMascaraNumero(const QString& mascara)
+{
+    using TElemento = TMascaraNumero::TElemento;
+    TMascaraNumero m;
+    int antesDoSinal = 0;
+    const auto recusar = [&](const QString& motivo) {
+        throw EErroBanco(QStringLiteral("Máscara numérica \"%1\": %2").arg(mascara, motivo));
+    };
+    for (qsizetype i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara.at(i);
+        const QChar proximo = i + 1 < mascara.size() ? mascara.at(i + 1) : QChar();
+        if (c == u'"') {
+            for (++i; i < mascara.size() && mascara.at(i) != u'"'; ++i) {
+                if (mascara.at(i) == u'\\' && i + 1 < mascara.size())
+                    ++i;
+                m.nos.append({TElemento::Texto, mascara.at(i)});
+            }
+        } else if (c == u'\\' && proximo == u'"') {
+            m.nos.append({TElemento::Texto, proximo});
+            ++i;
+        } else if (c == u'9' || c == u'0') {
+            if (c == u'0' && !m.zero && !m.decimal) {
+                m.zero = true;
+                m.inicioZero = m.antes;
+            }
+            ++(m.decimal ? m.depois : m.antes);
+            if (c == u'0')
+                m.fimZero = m.antes + m.depois;
+            m.nos.append({c == u'0' ? TElemento::Zero : TElemento::Nove, c});
+        } else if (c == u'.') {
+            if (m.decimal)
+                recusar(QStringLiteral("mais de um ponto decimal"));
+            m.decimal = true;
+            m.nos.append({TElemento::Ponto, c});
+        } else if (c == u',') {
+            m.nos.append({TElemento::Virgula, c});
+        } else if ((c == u'F' && proximo == u'M') || (c == u'f' && proximo == u'm')) {
+            m.preenchimento = true;
+            ++i;
+        } else if ((c == u'S' && proximo != u'G' && proximo != u'P')
+                   || (c == u's' && proximo != u'g' && proximo != u'p')) {
+            if (m.sinal)
+                recusar(QStringLiteral("S repetido"));
+            m.sinal = true;
+            m.sinalDepois = m.decimal;
+            antesDoSinal = m.antes;
+        } else if (c.isLetter()) {
+            recusar(QStringLiteral("elemento não suportado"));
+        } else {
+            m.nos.append({TElemento::Texto, c});
+        }
+    }
+    // An S with no digit place after it before the decimal point goes after the number.
+    if (m.sinal && antesDoSinal == m.antes)
+        m.sinalDepois = true;
+    return m;
+}
+
+// Writes a number by a mask the way PostgreSQL's to_char writes a numeric: NUMERO is the rounded
+// number without its sign ('#' in every digit place when it does not fit), ESPACOS the digit
+// places before it that the mask has to spare.
+class TEscritaNumero {
+public:
+    TEscritaNumero(const TMascaraNumero& mascara, const QString& numero, bool negativo, int espacos)
+        : FMascara(mascara), FNumero(numero), FSinal(negativo ? u'-' : u'+'), FEspacos(espacos),
+          FSinalEscrito(!negativo && mascara.preenchimento && !mascara.sinal),
+          FContagem(mascara.antes + mascara.depois - 1)
+    {
+        const qsizetype ponto = FNumero.indexOf(u'.');
+        if (FMascara.preenchimento && FMascara.decimal && ponto >= 0) {
+            // Fill mode drops the decimals after the last one that is not 0, unless a 0 of the
+            // mask holds them.
+            FUltimo = ponto;
+            for (qsizetype i = ponto + 1; i < FNumero.size(); ++i)
+                if (FNumero.at(i) != u'0')
+                    FUltimo = i;
+            if (FMascara.fimZero > FEspacos)
+                FUltimo = std::max<qsizetype>(FUltimo, FMascara.fimZero - FEspacos);
+        }
+        if (!FSinalEscrito && FEspacos == 0)
+            ++FContagem;
+    }
+
+    QString Escrever()
+    {
+        using TElemento = TMascaraNumero::TElemento;
+        for (const TMascaraNumero::TNo& no : FMascara.nos) {
+            if (no.elemento == TElemento::Virgula && FDentro)
+                FSaida += u',';
+            else if (no.elemento == TElemento::Virgula && !FMascara.preenchimento)
+                FSaida += u' ';
+            else if (no.elemento == TElemento::Texto)
+                FSaida += no.caractere;
+            else if (no.elemento != TElemento::Virgula)
+                EscreverLugar(no.elemento);
+        }
+        // A place past the end of the number ends the text.
+        return FSaida.left(FSaida.indexOf(QChar()));
+    }
+
+private:
+    QChar Atual() const { return FPosicao < FNumero.size() ? FNumero.at(FPosicao) : QChar(); }
+    bool UltimoNoPonto() const { return FUltimo >= 0 && FNumero.at(FUltimo) == u'.'; }
+    // A lone 0 before the decimal point, written as a blank: 0.5 in 9.9 is " .5".
+    bool ZeroEmBranco() const
+    {
+        return !FMascara.zero && FPosicao == 0 && FNumero.at(0) == u'0' && FMascara.depois != 0;
+    }
+
+    void EscreverSinalAntes()
+    {
+        const bool lugar = FAtual >= FEspacos || (FMascara.zero && FMascara.inicioZero == FAtual);
+        if (FSinalEscrito || !lugar || (ZeroEmBranco() && !UltimoNoPonto()))
+            return;
+        if (FMascara.sinal) {
+            if (FMascara.sinalDepois)
+                return;
+            FSaida += FSinal;
+        } else if (FSinal == u'-') {
+            FSaida += u'-';
+        } else if (!FMascara.preenchimento) {
+            FSaida += u' ';
+        }
+        FSinalEscrito = true;
+    }
+
+    // A digit place or the decimal point.
+    void EscreverLugar(TMascaraNumero::TElemento elemento)
+    {
+        FDentro = false;
+        EscreverSinalAntes();
+        if (FAtual < FEspacos && (!FMascara.zero || FMascara.inicioZero > FAtual)) {
+            if (!FMascara.preenchimento)
+                FSaida += u' ';
+        } else if (FAtual < FEspacos) {
+            FSaida += u'0';
+            FDentro = true;
+        } else {
+            if (Atual() == u'.') {
+                if (!UltimoNoPonto() || FMascara.preenchimento)
+                    FSaida += u'.';
+            } else if (FUltimo >= 0 && FPosicao > FUltimo && elemento != TMascaraNumero::TElemento::Zero) {
+                // A 9 past the last decimal that counts writes nothing in fill mode.
+            } else if (ZeroEmBranco()) {
+                if (!FMascara.preenchimento)
+                    FSaida += u' ';
+                else if (UltimoNoPonto())
+                    FSaida += u'0';
+            } else {
+                FSaida += Atual();
+                FDentro = true;
+            }
+            if (FPosicao < FNumero.size())
+                ++FPosicao;
+        }
+        int fim = FContagem + (FEspacos > 0 ? 1 : 0) + (FMascara.decimal ? 1 : 0);
+        if (FUltimo >= 0 && FUltimo == FPosicao)
+            fim = FAtual;
+        if (FAtual + 1 == fim && FMascara.sinal && FMascara.sinalDepois)
+            FSaida += FSinal;
+        ++FAtual;
+    }
+
+    const TMascaraNumero& FMascara;
+    const QString FNumero;
+    const QChar FSinal;
+    const int FEspacos;
+    bool FSinalEscrito;
+    int FContagem;
+    qsizetype FUltimo = -1;     // last character of the number written in fill mode
+    qsizetype FPosicao = 0;     // in the number
+    int FAtual = 0;             // digit places and decimal point written so far
+    bool FDentro = false;       // the last place wrote a digit
+    QString FSaida;
+};
+
+// TO_CHAR(numero, mascara): D prints a comma and G a full stop.
+QString EscreverNumero(const TDecimal& valor, const QString& mascara)
+{
+    bool separadoresLocais = false;
+    const TMascaraNumero m = LerMascaraNumero(FixarSeparadoresMascara(mascara, separadoresLocais));
+    QString numero = TextoDecimal(ArredondarDecimal(valor, m.depois));
+    const bool negativo = numero.startsWith(u'-');
+    if (negativo)
+        numero.remove(0, 1);
+    const qsizetype ponto = numero.indexOf(u'.');
+    const int antesDoPonto = static_cast<int>(ponto < 0 ? numero.size() : ponto);
+    int espacos = 0;
+    if (antesDoPonto < m.antes) {
+        espacos = m.antes - antesDoPonto;
+    } else if (antesDoPonto > m.antes) {
+        numero = QString(m.antes + m.depois + 1, u'#');
+        numero[m.antes] = u'.';
+    }
+    QString texto = TEscritaNumero(m, numero, negativo, espacos).Escrever();
+    if (separadoresLocais)
+        for (QChar& c : texto)
+            c = c == u'.' ? u',' : c == u',' ? u'.' : c;
+    return texto;
+}
+
+void FormatarNumero(sqlite3_context* contexto, int, sqlite3_value** argumentos)
+{
+    ExecutarRotina(contexto, [&] {
+        if (Nulo(argumentos[0])) {
+            sqlite3_result_null(contexto);
+            return;
+        }
+        const TDecimal numero = LerDecimal(argumentos[0]);
+        const QString mascara = Nulo(argumentos[1]) ? QString() : LerTexto(argumentos[1]);
+        ResultadoTexto(contexto, mascara.isEmpty() ? TextoNumeroSimples(numero)
+                                                   : EscreverNumero(numero, mascara));
+    });
+}
+
+// TO_CHAR(momento, mascara) with the elements DD, MM, YYYY, YY, HH24, HH12 or HH, MI and SS.
+QString EscreverData(const QDateTime& momento, const QString& mascara)
+{
+    const QDate dia = momento.date();
+    const QTime hora = momento.time();
+    const auto digitos = [](int valor, int tamanho) {
+        return QStringLiteral("%1").arg(valor, tamanho, 10, QChar(u'0'));
+    };
+    const int hora12 = hora.hour() % 12 == 0 ? 12 : hora.hour() % 12;
+    const std::pair<QString, QString> elementos[] = {
+        {QStringLiteral("HH24"), digitos(hora.hour(), 2)}, {QStringLiteral("HH12"), digitos(hora12, 2)},
+        {QStringLiteral("HH"), digitos(hora12, 2)},        {QStringLiteral("YYYY"), digitos(dia.year(), 4)},
+        {QStringLiteral("YY"), digitos(dia.year() % 100, 2)}, {QStringLiteral("MM"), digitos(dia.month(), 2)},
+        {QStringLiteral("MI"), digitos(hora.minute(), 2)}, {QStringLiteral("SS"), digitos(hora.second(), 2)},
+        {QStringLiteral("DD"), digitos(dia.day(), 2)},
+    };
+    QString texto;
+    for (qsizetype i = 0; i < mascara.size();) {
+        const QChar c = mascara.at(i);
+        const QStringView resto = QStringView(mascara).mid(i);
+        if (c == u'"') {
+            for (++i; i < mascara.size() && mascara.at(i) != u'"'; ++i) {
+                if (mascara.at(i) == u'\\' && i + 1 < mascara.size())
+                    ++i;
+                texto += mascara.at(i);
+            }
+            ++i;
+            continue;
+        }
+        if (resto.startsWith(u"\\\"")) {
+            texto += u'"';
+            i += 2;
+            continue;
+        }
+        if (!c.isLetter()) {
+            texto += c;
+            ++i;
+            continue;
+        }
+        // SSSS is the seconds of the day; the other elements match in capitals or small letters.
+        const auto elemento = std::find_if(std::cbegin(elementos), std::cend(elementos), [&](const auto& e) {
+            return resto.startsWith(e.first) || resto.startsWith(e.first.toLower());
+        });
+        if (elemento == std::cend(elementos) || resto.startsWith(u"SSSS", Qt::CaseInsensitive))
+            throw EErroBanco(QStringLiteral("Máscara de data \"%1\": elemento não suportado").arg(mascara));
+        texto += elemento->second;
+        i += elemento->first.size();
+    }
+    return texto;
+}
+
+void FormatarData(sqlite3_context* contexto, int, sqlite3_value** argumentos)
+{
+    ExecutarRotina(contexto, [&] {
+        if (Nulo(argumentos[0]) || Nulo(argumentos[1]) || sqlite3_value_bytes(argumentos[1]) == 0) {
+            sqlite3_result_null(contexto);
+            return;
+        }
+        const QString texto = LerTexto(argumentos[0]);
+        const QDateTime momento = LerDataHora(texto);
+        if (!momento.isValid())
+            throw EErroBanco(QStringLiteral("Data inválida: %1").arg(texto));
+        ResultadoTexto(contexto, EscreverData(momento, LerTexto(argumentos[1])));
+    });
+}
+
 // ------------------------------------------------------------------------ registration
 
 using TFuncao = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -563,6 +974,9 @@ constexpr TRotina Rotinas[] = {
     {"verto_pcp__pkg_lote_entrada__get_motivo_nao_impressao", 0, Livre, LerMotivoNaoImpressao},
     {"verto_ven__peso_bruto_produto", 5, Livre, CalcularPesoBruto},
     {"verto_ven__pkg_layout_exp__setar_data_utilizacao", 1, Direta, CarimbarUtilizacaoLayout},
+    {"verto__rpad", 2, Livre | SQLITE_DETERMINISTIC, PreencherDireita},
+    {"verto__to_char_numero", 2, Livre | SQLITE_DETERMINISTIC, FormatarNumero},
+    {"verto__to_char_data", 2, Livre | SQLITE_DETERMINISTIC, FormatarData},
 };
 
 } // namespace

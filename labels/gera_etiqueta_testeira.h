@@ -14,6 +14,7 @@
 #include <memory>
 
 class TParametrosEtiquetaList;
+class TQuery;
 
 // The print lock of the process: one job at a time writes to printer ports.
 QMutex& SecaoImpressao();
@@ -60,7 +61,9 @@ private:
     void AtualizarJanela();
     void ConfirmarPesagem();
     bool ImprimirLayoutModelo(double idLayout, const QString& sql);
-    void MontarParametros(TParametrosEtiquetaList& lista, const QString& sql);
+    bool ImprimirLayoutCampos(const TQuery& cabecalho);
+    // The label parameters the data query SQL uses; CAMPOS: as a field-list layout offers them.
+    void MontarParametros(TParametrosEtiquetaList& lista, const QString& sql, bool campos);
     QVariant EmpresaLinha();
     // Shows the message to the operator on the window's thread, without waiting for it.
     void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom);

@@ -5,8 +5,8 @@
 #include "erro.h"
 #include "query.h"
 #include "saida_impressora.h"
+#include "texto_numero.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -54,7 +54,7 @@ QString TextoValor(const QVariant& valor)
 }
 
 // Binds the entry's value with its type; false when the value does not fit the type.
-bool Vincular(TParametro& parametro, const TParametrosEtiqueta& entrada)
+bool VincularValor(TParametro& parametro, const TParametrosEtiqueta& entrada)
 {
     const QVariant& v = entrada.valor;
     bool ok = true;
@@ -77,7 +77,7 @@ bool Vincular(TParametro& parametro, const TParametrosEtiqueta& entrada)
 
 QString TextoIdLayout(double id)
 {
-    return QString::number(id, 'g', QLocale::FloatingPointShortest);
+    return TextoNumero(id);
 }
 
 QString PreencherModelo(QString modelo, const QStringList& colunas, const QStringList& valores)
@@ -108,6 +108,16 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& nome) const
     return nullptr;
 }
 
+void TParametrosEtiquetaList::VincularParametros(TQuery& q) const
+{
+    for (const QString& nome : q.Params()) {
+        const PParametrosEtiqueta entrada = GetParam(nome);
+        if (entrada && !VincularValor(q.ParamByName(nome), *entrada))
+            throw EErro("Atenção Problemas no parâmetro " + nome + " com valor " + TextoValor(entrada->valor)
+                        + " e tipo de dados " + QString::number(static_cast<int>(entrada->tipoDados)));
+    }
+}
+
 QString TParametrosEtiquetaList::ResolucaoEstacao() const
 {
     TQuery& q = TConexao::ConsultaPreparada(
@@ -132,12 +142,7 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
         if (!GetParam(nome))
             throw EErro("Parâmetro (" + nome + ") informado no SQL do Layout de Etiqueta (" + id
                         + ") não previsto na Rotina de Impressão");
-    for (const QString& nome : nomes) {
-        const TParametrosEtiqueta& entrada = *GetParam(nome);
-        if (!Vincular(dados.ParamByName(nome), entrada))
-            throw EErro("Atenção Problemas no parâmetro " + nome + " com valor " + TextoValor(entrada.valor)
-                        + " e tipo de dados " + QString::number(static_cast<int>(entrada.tipoDados)));
-    }
+    VincularParametros(dados);
     dados.Open();
     const QStringList colunas = dados.NomesCampos();
     for (dados.First(); !dados.Eof(); dados.Next()) {

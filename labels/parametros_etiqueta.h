@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class TQuery;
+
 // Data types of the label parameters (the codes shown to the operator when a value does not fit).
 enum class TTipoCampo : int { Texto = 1, Inteiro = 3, Real = 6, DataHora = 11 };
 
@@ -27,6 +29,9 @@ public:
     int Count() const { return static_cast<int>(FItens.size()); }
     // The first entry whose name equals NOME ignoring letter case; null when none.
     PParametrosEtiqueta GetParam(const QString& nome) const;
+    // Binds every parameter of Q that the list holds, with its type; the others stay null.
+    // Raises EErro with the operator's message when a value does not fit its type.
+    void VincularParametros(TQuery& q) const;
 
     // Fills the template of the template layout IDLAYOUT for RESOLUCAO ("1" 203 dpi, "2" 300 dpi,
     // "3" 600 dpi; empty: the workstation's setting) with every row of its data query (or of

@@ -6,12 +6,14 @@
 #include "dispositivo_impressora.h"
 #include "erro.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QMutex>
 #include <QTcpSocket>
+#include <QThread>
 #include <cups/cups.h>
 #include <memory>
 #include <optional>
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr int PrazoRede = 5000;
+constexpr int PrazoTrabalhoRaw = 3000;
+constexpr int IntervaloConsultaTrabalho = 50;
 constexpr int TentativasSufixo = 11;
 
 struct TEnderecoTcp {
@@ -152,15 +156,59 @@ QString EscolherImpressoraAtual(const QString& fragmento)
     return ImpressoraAtual();
 }
 
+struct TLiberarDestino {
+    void operator()(cups_dest_t* destino) const { cupsFreeDests(1, destino); }
+};
+using TDestino = std::unique_ptr<cups_dest_t, TLiberarDestino>;
+
+// The spooler's printer of that name; none when there is no such printer.
+TDestino LerDestino(const QByteArray& impressora)
+{
+    return TDestino(cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.constData(), nullptr));
+}
+
+bool ImpressoraExiste(const QByteArray& impressora)
+{
+    return LerDestino(impressora) != nullptr;
+}
+
+// Whether the printer is stopped (disabled), so that its queued jobs wait.
+bool ImpressoraParada(const QByteArray& impressora)
+{
+    const TDestino destino = LerDestino(impressora);
+    const char* estado = destino ? cupsGetOption("printer-state", destino->num_options, destino->options)
+                                 : nullptr;
+    return estado && QByteArray(estado).toInt() == IPP_PSTATE_STOPPED;
+}
+
+// The job's state as the spooler tells it; none when it cannot tell (a job it no longer keeps).
+std::optional<ipp_jstate_t> LerEstadoTrabalho(int id)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/jobs/%d", id);
+    ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* resposta = cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, "/");
+    ipp_attribute_t* estado = ippFindAttribute(resposta, "job-state", IPP_TAG_ENUM);
+    std::optional<ipp_jstate_t> lido;
+    if (estado)
+        lido = static_cast<ipp_jstate_t>(ippGetInteger(estado, 0));
+    ippDelete(resposta);
+    return lido;
+}
+
 // A raw job on a CUPS printer in the spooler's steps: create it, transfer its one document,
-// schedule it. A job left unscheduled is cancelled.
+// schedule it, and wait for it to print. A job left unscheduled is cancelled.
 class TTrabalhoRaw {
 public:
     explicit TTrabalhoRaw(const QByteArray& impressora) : FImpressora(impressora) {}
     ~TTrabalhoRaw()
     {
         if (FId != 0 && !FEscalonado)
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, FImpressora.constData(), FId, 0);
+            Cancelar();
     }
     TTrabalhoRaw(const TTrabalhoRaw&) = delete;
     TTrabalhoRaw& operator=(const TTrabalhoRaw&) = delete;
@@ -185,26 +233,41 @@ public:
         return FEscalonado;
     }
 
+    // Waits, PrazoTrabalhoRaw at most, for the scheduled job to leave the queue. False when it
+    // ended aborted, cancelled or stopped, or when the wait ends with it held or pending on a
+    // stopped printer; a failed job still in the queue is cancelled, so that it never prints after
+    // the operator has been told it failed. A job still printing, or pending behind others on a
+    // running printer, counts as printed, as does one the spooler no longer keeps.
+    bool AguardarImpressao()
+    {
+        const QDeadlineTimer prazo(PrazoTrabalhoRaw);
+        std::optional<ipp_jstate_t> estado = LerEstadoTrabalho(FId);
+        while (estado && *estado < IPP_JSTATE_STOPPED && !prazo.hasExpired()) {
+            QThread::msleep(IntervaloConsultaTrabalho);
+            estado = LerEstadoTrabalho(FId);
+        }
+        const bool impresso = !estado || *estado == IPP_JSTATE_COMPLETED || *estado == IPP_JSTATE_PROCESSING
+                              || (*estado == IPP_JSTATE_PENDING && !ImpressoraParada(FImpressora));
+        if (!impresso && *estado < IPP_JSTATE_CANCELED)
+            Cancelar();
+        return impresso;
+    }
+
 private:
+    void Cancelar() { cupsCancelJob2(CUPS_HTTP_DEFAULT, FImpressora.constData(), FId, 0); }
+
     static constexpr const char* Documento = "Spooler Document Name";
     QByteArray FImpressora;
     int FId = 0;
     bool FEscalonado = false;
 };
 
-// One raw job with the bytes on the printer, without a word on failure.
-void EnviarTrabalhoRaw(const QByteArray& impressora, const QByteArray& dados)
+// One raw job with the bytes on the printer; false when the spooler refused it or it failed.
+bool EnviarTrabalhoRaw(const QByteArray& impressora, const QByteArray& dados)
 {
     TTrabalhoRaw trabalho(impressora);
-    if (trabalho.Criar() && trabalho.Transferir(dados))
-        trabalho.Escalonar();
-}
-
-bool ImpressoraExiste(const QByteArray& impressora)
-{
-    cups_dest_t* destino = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.constData(), nullptr);
-    cupsFreeDests(destino ? 1 : 0, destino);
-    return destino != nullptr;
+    return trabalho.Criar() && trabalho.Transferir(dados) && trabalho.Escalonar()
+        && trabalho.AguardarImpressao();
 }
 
 // The spooler's reason for the last failed step; never 0, which means queued.
@@ -248,6 +311,8 @@ int EnfileirarArquivo(const QByteArray& impressora, const QString& arquivo, QStr
     return 0;
 }
 
+constexpr const char* FalhaEnvio = "Problemas ao enviar dados para a impressora !";
+
 QString MensagemConexao(const QString& porta)
 {
     return "Problemas ao abrir conexão com a porta " + porta + " da impressora !";
@@ -277,7 +342,8 @@ QByteArray LerLinhasJuntas(const QString& arquivo, QStringList& mensagens)
 void EscreverNaPorta(const QByteArray& dados, const QString& porta, QStringList& mensagens)
 {
     if (PortaGenerica(porta)) {
-        ImprimirRawGenerica(porta, QString::fromLocal8Bit(dados));
+        if (!ImprimirRawGenerica(porta, QString::fromLatin1(dados)))
+            mensagens.append(FalhaEnvio);
         return;
     }
     const QString invalida = ErroEnderecoTcp(porta);
@@ -291,18 +357,17 @@ void EscreverNaPorta(const QByteArray& dados, const QString& porta, QStringList&
         return;
     }
     if (!saida.Escrever(dados + "\r\n"))
-        mensagens.append("Problemas ao enviar dados para a impressora !");
+        mensagens.append(FalhaEnvio);
     if (!saida.Fechar())
         mensagens.append("Problemas ao fechar a conexão com a impressora !");
 }
 
 } // namespace
 
-void ImprimirRawGenerica(const QString& fragmento, const QString& texto)
+bool ImprimirRawGenerica(const QString& fragmento, const QString& texto)
 {
     const QString impressora = EscolherImpressoraAtual(fragmento);
-    if (!impressora.isEmpty())
-        EnviarTrabalhoRaw(impressora.toUtf8(), texto.toUtf8());
+    return !impressora.isEmpty() && EnviarTrabalhoRaw(impressora.toUtf8(), texto.toUtf8());
 }
 
 void EnviarTextoImpressora(const QString& texto, const QString& porta)
@@ -310,7 +375,8 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta)
     if (texto.trimmed().isEmpty())
         return;
     if (PortaGenerica(porta)) {
-        ImprimirRawGenerica("Generic", texto);
+        if (!ImprimirRawGenerica("Generic", texto))
+            throw EErro(MensagemConexao(porta));
         return;
     }
     const QString invalida = ErroEnderecoTcp(porta);

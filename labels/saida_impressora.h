@@ -1,7 +1,8 @@
 // Label printer output: direct send of composed text, port print and spool print of a work file,
 // and the naming of work files. Ports: "GENERIC" (raw CUPS job), "TSPRN" (and "PRN" for work
 // files, letter case as written) the printer device of the current printer, raw TCP printers
-// ("host:port"), else files.
+// ("host:port"), else files. Work files are Latin-1 text; their bytes go to ports as they are, and
+// as UTF-8 to a GENERIC port.
 #pragma once
 
 #include <QDateTime>
@@ -10,11 +11,16 @@
 #include <functional>
 
 // Makes the first CUPS printer whose name contains the fragment (any case) the process's current
-// printer, then sends the text to the current printer as a raw job. Failures end silently.
-void ImprimirRawGenerica(const QString& fragmento, const QString& texto);
+// printer, then sends the text to the current printer as a raw job and waits, a few seconds at
+// most, for it to print. Returns false when there is no current printer, when the spooler refuses
+// the job (printer not accepting jobs, no such printer), when the job ends aborted, cancelled or
+// stopped, or when the wait ends with the job held or pending on a stopped printer (the job is
+// then cancelled). A job still printing, or pending on a running printer, when the wait ends
+// counts as printed.
+bool ImprimirRawGenerica(const QString& fragmento, const QString& texto);
 
 // Sends the text, as UTF-8 followed by CR LF, to the port; trimmed-empty text sends nothing.
-// Raises EErro with the operator's message on any failure.
+// Raises EErro with the operator's message on any failure, a failed GENERIC raw job included.
 void EnviarTextoImpressora(const QString& texto, const QString& porta);
 
 // Writes the work file's lines, joined without separator, as one line to the port. Returns true

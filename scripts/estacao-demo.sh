@@ -91,9 +91,10 @@ impressora=$!
 if ((quantidade > 0)) && [ "$LINHA" = 1 ]; then
     echo $((proxima + quantidade)) >"$CONTADOR"
     # The simulator retries every second until the station listens on the line's port.
-    # Every other box is of the export product 12347, packed in lots with samples.
+    # The products in turn: 12345, 12346 (a field-list label) and the export product 12347, packed in
+    # lots with samples.
     build/bin/simulador_esteira torfresma --host 127.0.0.1 --porta 9101 --gerar --intervalo 1000 \
-        --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima" --produto 12345,12347 &
+        --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima" --produto 12345,12346,12347 &
     simulador=$!
 elif ((quantidade > 0)) && [ "$LINHA" = 3 ]; then
     echo $((proxima + quantidade)) >"$CONTADOR"

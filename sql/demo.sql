@@ -3,8 +3,9 @@
 -- One company, three automated lines (a Torfresma conveyor, a plain serial reader with a network
 -- scale and an Asuan PLC), three products with their packaging and label layout, one production
 -- order per line for today, unused pre-labels and the workstation's scale and printer settings.
--- On line 1 the third product (12347) is sold to an export destination that packs it in lots of
--- 200 kg, with the first box of each lot and one more at its end taken as samples.
+-- On line 1 the second product (12346) prints with a field-list layout, and the third (12347) is
+-- sold to an export destination that packs it in lots of 200 kg, with the first box of each lot
+-- and one more at its end taken as samples.
 -- The loader binds :usuario (the session user, in capitals), :estacao (the workstation name, in
 -- capitals) and :hoje (today, YYYY-MM-DD 00:00:00). Every row has a fixed key, so running the
 -- script again inserts nothing and only moves the demo orders to today.
@@ -70,6 +71,39 @@ VALUES (2, 'ETIQUETA DE CAIXA RECUSADA',
         '^XA^CI28^PW1200^LL840^FO60,45^A0N,75,75^FDCAIXA RECUSADA^FS^FO60,150^A0N,45,45^FB1080,4,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO60,375^A0N,38,38^FB1080,2,0,L,0^FD<<STRING_PLC>>^FS^FO60,495^BY4^BCN,180,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
         '^XA^CI28^PW2400^LL1680^FO120,90^A0N,150,150^FDCAIXA RECUSADA^FS^FO120,300^A0N,90,90^FB2160,4,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO120,750^A0N,75,75^FB2160,2,0,L,0^FD<<STRING_PLC>>^FS^FO120,990^BY8^BCN,360,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
         14)
+ON CONFLICT DO NOTHING;
+
+-- A field-list layout (3): one ZPL command per record, the fields evaluated by the database over
+-- its data query; line 1's second product (12346) prints with it.
+INSERT INTO verto_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, id_idioma)
+VALUES (3, 'ETIQUETA DE CAIXA EM CAMPOS',
+        'SELECT le.numero_caixa AS "NUMERO_CAIXA", p.descricao AS "DESCRICAO", le.peso AS "PESO", le.data_producao AS "DATA_PRODUCAO" FROM verto_pcp.lote_entrada le JOIN verto_ven.produto p ON p.sequencial_produto = le.sequencial_produto WHERE le.numero_caixa = :NUMERO_CAIXA',
+        1, 0, 14)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO verto_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo)
+VALUES (31, 3, 1, 0),
+       (32, 3, 2, 0),
+       (33, 3, 3, 0),
+       (34, 3, 4, 0),
+       (35, 3, 5, 0)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO verto_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
+                                        conteudo, elimina_espaco_vazio)
+VALUES (311, 31, 1, 'C', NULL, NULL, '^XA^PW800^LL560', 0),
+       (321, 32, 1, 'C', NULL, NULL, '^FO40,30^A0N,45,45^FD', 0),
+       (322, 32, 2, 'V', NULL, NULL, 'DESCRICAO', 1),
+       (323, 32, 3, 'C', NULL, NULL, '^FS', 0),
+       (331, 33, 1, 'C', NULL, NULL, '^FO40,100^A0N,35,35^FDPESO LIQUIDO ', 0),
+       (332, 33, 2, 'V', 'FM9G990D000', NULL, 'PESO', 1),
+       (333, 33, 3, 'C', NULL, NULL, ' KG^FS', 0),
+       (341, 34, 1, 'C', NULL, NULL, '^FO40,150^A0N,35,35^FDPRODUZIDO EM ', 0),
+       (342, 34, 2, 'V', 'DD/MM/YYYY', NULL, 'DATA_PRODUCAO', 1),
+       (343, 34, 3, 'C', NULL, NULL, '^FS', 0),
+       (351, 35, 1, 'C', NULL, NULL, '^FO40,260^BY3^BCN,160,Y,N,N^FD', 0),
+       (352, 35, 2, 'V', NULL, NULL, 'NUMERO_CAIXA', 1),
+       (353, 35, 3, 'C', NULL, NULL, '^FS^XZ', 0)
 ON CONFLICT DO NOTHING;
 
 -- Packaging, product line, material and products.
@@ -153,7 +187,7 @@ INSERT INTO verto_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequen
                                        tolerancia, tipo_unidade_medida, qtd_minima_pecas, qtd_maxima_pecas,
                                        imprime_validade, id_layout_exp, id_ordem_venda)
 VALUES (11, 1, 1, 'A', 1, 1, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
-       (12, 1, 2, 'A', 2, 1, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
+       (12, 1, 2, 'A', 2, 1, 10000, 0, 0, 'U', 0, 99, 1, 3, NULL),
        (13, 1, 3, 'A', 3, 1, 10000, 0, 0, 'U', 0, 99, 1, 1, 1),
        (21, 2, 1, 'A', 1, 2, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
        (22, 2, 2, 'A', 2, 2, 10000, 0, 0, 'U', 0, 99, 1, 1, NULL),
@@ -242,7 +276,12 @@ UPDATE verto_pcp.tabela_pcp
    SET data_programacao = :hoje
  WHERE id_tabela_pcp IN (1, 2, 3);
 
--- A demo created before line 1's third product went to export sells it there too.
+-- A demo created before line 1's third product went to export sells it there too, and one made
+-- before the field-list layout prints its second product with it.
 UPDATE verto_pcp.item_tabela_pcp
    SET id_ordem_venda = 1
  WHERE id_item_tabela_pcp = 13;
+
+UPDATE verto_pcp.item_tabela_pcp
+   SET id_layout_exp = 3
+ WHERE id_item_tabela_pcp = 12;

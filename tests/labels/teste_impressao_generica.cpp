@@ -1,61 +1,19 @@
 // Printing through a private cupsd to raw queues that feed printer simulators: "GENERIC" ports,
-// the process's current printer chosen by a name fragment, spool prints of work files, and the
-// printer device ("TSPRN", "PRN") rendering text as a document.
+// the process's current printer chosen by a name fragment, spool prints of work files, the
+// printer device ("TSPRN", "PRN") rendering text as a document, and GENERIC prints to a queue
+// that refuses or fails the job.
+#include "erro.h"
+#include "cups_teste.h"
 #include "saida_impressora.h"
 #include "simulador_teste.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-QString ConfiguracaoCupsd(const QString& raiz)
-{
-    return "Listen " + raiz + "/cups.sock\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-           "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
-}
-
-QString ArquivosCupsd(const QString& raiz)
-{
-    return "ServerRoot " + raiz + "/conf\nRequestRoot " + raiz + "/spool\nTempDir " + raiz
-           + "/tmp\nCacheDir " + raiz + "/cache\nStateDir " + raiz + "/state\nErrorLog " + raiz
-           + "/log/error_log\nAccessLog " + raiz + "/log/access_log\nPageLog " + raiz + "/log/page_log\n";
-}
-
-// Folders cupsd needs, readable by the backends that run as lp.
-void PrepararPastas(const QString& raiz)
-{
-    const auto leitura = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    QFile::setPermissions(raiz, leitura);
-    for (const char* pasta : {"conf", "spool", "cache", "state", "log", "tmp"}) {
-        QDir().mkpath(raiz + "/" + pasta);
-        QFile::setPermissions(raiz + "/" + pasta, leitura);
-    }
-    QFile::setPermissions(raiz + "/tmp", leitura | QFile::WriteGroup | QFile::WriteOther);
-    GravarArquivo(raiz + "/conf/cupsd.conf", ConfiguracaoCupsd(raiz).toUtf8());
-    GravarArquivo(raiz + "/conf/cups-files.conf", ArquivosCupsd(raiz).toUtf8());
-}
-
-// Adds a raw queue to the simulator, retrying while cupsd is still starting.
-bool AdicionarFila(const QString& soquete, const QString& nome, quint16 porta)
-{
-    const QStringList argumentos{"-h", soquete, "-p", nome, "-v",
-                                 QString("socket://127.0.0.1:%1").arg(porta), "-E"};
-    const QDeadlineTimer prazo(EsperaSimulador);
-    while (!prazo.hasExpired()) {
-        if (QProcess::execute("lpadmin", argumentos) == 0)
-            return true;
-        QTest::qWait(200);
-    }
-    return false;
-}
 
 // The bytes of the next label the simulator saves.
 QByteArray ProximaEtiqueta(TSimulador& simulador)
@@ -83,28 +41,19 @@ class TTesteImpressaoGenerica : public QObject {
 private slots:
     void initTestCase()
     {
-        if (::getuid() != 0)
+        if (!cups.Iniciar())
             QSKIP("o cupsd privado precisa de root");
-        QVERIFY(raiz.isValid());
-        PrepararPastas(raiz.path());
-        const QString soquete = raiz.path() + "/cups.sock";
-        qputenv("CUPS_SERVER", soquete.toUtf8());
-        cupsd.start("/usr/sbin/cupsd", {"-f", "-c", raiz.path() + "/conf/cupsd.conf", "-s",
-                                        raiz.path() + "/conf/cups-files.conf"});
-        QVERIFY(cupsd.waitForStarted());
-        outra = std::make_unique<TSimulador>(raiz.filePath("outra"));
-        generica = std::make_unique<TSimulador>(raiz.filePath("generica"));
-        QVERIFY(AdicionarFila(soquete, "Aaa_Outra", outra->Numero()));
-        QVERIFY(AdicionarFila(soquete, "ZEBRA_GENERIC_1", generica->Numero()));
-        QCOMPARE(QProcess::execute("lpadmin", {"-h", soquete, "-d", "Aaa_Outra"}), 0);
+        outra = std::make_unique<TSimulador>(cups.Caminho("outra"));
+        generica = std::make_unique<TSimulador>(cups.Caminho("generica"));
+        QVERIFY(cups.AdicionarFila("Aaa_Outra", outra->Numero()));
+        QVERIFY(cups.AdicionarFila("ZEBRA_GENERIC_1", generica->Numero()));
+        QVERIFY(cups.DefinirPadrao("Aaa_Outra"));
     }
 
     void cleanupTestCase()
     {
         outra.reset();
         generica.reset();
-        cupsd.terminate();
-        cupsd.waitForFinished(EsperaSimulador);
     }
 
     // One sequence, as the current printer chosen by one print stays for the next.
@@ -116,21 +65,21 @@ private slots:
             QString arquivo;
             QByteArray esperado;
         };
-        const QString trabalho = raiz.filePath("etiqueta_1");
+        const QString trabalho = cups.Caminho("etiqueta_1");
         GravarArquivo(trabalho, "^XA\r\n^FDum^FS\r\n^XZ\r\n");
         QStringList mensagens;
         const QList<TPasso> passos{
-            {[] { ImprimirRawGenerica("inexistente", "padrão"); }, outra.get(), "outra/etiqueta_000001.zpl", "padr\xc3\xa3o"},
+            {[] { QVERIFY(ImprimirRawGenerica("inexistente", "padrão")); }, outra.get(), "outra/etiqueta_000001.zpl", "padr\xc3\xa3o"},
             {[] { EnviarTextoImpressora("^XA^XZ", "GeNeRiC"); }, generica.get(), "generica/etiqueta_000001.zpl", "^XA^XZ"},
-            {[] { ImprimirRawGenerica("inexistente", "fica"); }, generica.get(), "generica/etiqueta_000002.zpl", "fica"},
+            {[] { QVERIFY(ImprimirRawGenerica("inexistente", "fica")); }, generica.get(), "generica/etiqueta_000002.zpl", "fica"},
             {[&] { QVERIFY(!ImprimirArquivo(trabalho, "generic", mensagens)); }, generica.get(),
              "generica/etiqueta_000003.zpl", "^XA^FDum^FS^XZ"},
-            {[] { ImprimirRawGenerica("aaa_", "outra"); }, outra.get(), "outra/etiqueta_000002.zpl", "outra"},
+            {[] { QVERIFY(ImprimirRawGenerica("aaa_", "outra")); }, outra.get(), "outra/etiqueta_000002.zpl", "outra"},
         };
         for (const TPasso& passo : passos) {
             passo.imprimir();
             QVERIFY(passo.destino->EsperarLinha().startsWith("Etiqueta "));
-            QCOMPARE(LerArquivo(raiz.filePath(passo.arquivo)), passo.esperado);
+            QCOMPARE(LerArquivo(cups.Caminho(passo.arquivo)), passo.esperado);
         }
         QCOMPARE(mensagens, QStringList());
     }
@@ -140,7 +89,7 @@ private slots:
         EnviarTextoImpressora("  ", "GENERIC");
         EnviarTextoImpressora("depois do vazio", "GENERIC");
         QVERIFY(generica->EsperarLinha().startsWith("Etiqueta 000004:"));
-        QCOMPARE(LerArquivo(raiz.filePath("generica/etiqueta_000004.zpl")), QByteArray("depois do vazio"));
+        QCOMPARE(LerArquivo(cups.Caminho("generica/etiqueta_000004.zpl")), QByteArray("depois do vazio"));
     }
 
     // The work file goes unchanged, line breaks kept, to the named printer or the current one
@@ -158,7 +107,7 @@ private slots:
         QFETCH(QString, impressora);
         QFETCH(bool, naGenerica);
         const QByteArray conteudo("^XA\r\n^FDfila^FS\r\n^XZ\r\n");
-        const QString trabalho = raiz.filePath("etiqueta_fila");
+        const QString trabalho = cups.Caminho("etiqueta_fila");
         GravarArquivo(trabalho, conteudo);
         QStringList mensagens;
         QCOMPARE(::EnviarParaFilaImpressao(trabalho, impressora, mensagens), 0);
@@ -168,7 +117,7 @@ private slots:
 
     void EnviarParaFilaImpressoraDesconhecida()
     {
-        const QString trabalho = raiz.filePath("etiqueta_fila");
+        const QString trabalho = cups.Caminho("etiqueta_fila");
         GravarArquivo(trabalho, "^XA^XZ\r\n");
         QStringList mensagens{"anterior"};
         QVERIFY(::EnviarParaFilaImpressao(trabalho, "NAO_EXISTE", mensagens) != 0);
@@ -181,7 +130,7 @@ private slots:
     void EnviarParaFilaArquivoIlegivel()
     {
         QStringList mensagens;
-        QVERIFY(::EnviarParaFilaImpressao(raiz.path(), QString(), mensagens) != 0);
+        QVERIFY(::EnviarParaFilaImpressao(cups.Raiz(), QString(), mensagens) != 0);
         QCOMPARE(mensagens.size(), 1);
         static const QRegularExpression formato(
             "^Problemas ao transferir dados da impressão para fila de Impressão!\r\r"
@@ -207,7 +156,7 @@ private slots:
         QFETCH(QString, porta);
         QFETCH(bool, arquivoTrabalho);
         QFETCH(bool, outraThread);
-        const QString trabalho = raiz.filePath("etiqueta_dispositivo");
+        const QString trabalho = cups.Caminho("etiqueta_dispositivo");
         GravarArquivo(trabalho, "^XA\r\n^FDCaixa 77^FS\r\n^XZ\r\n");
         QStringList mensagens;
         bool falhou = false;
@@ -228,12 +177,58 @@ private slots:
         QCOMPARE(mensagens, QStringList());
         const QByteArray documento = ProximaEtiqueta(*generica);
         QVERIFY2(documento.startsWith("%PDF"), documento.left(16).constData());
-        QCOMPARE(TextoPdf(raiz.path(), documento).simplified(), QString("^XA^FDCaixa 77^FS^XZ"));
+        QCOMPARE(TextoPdf(cups.Raiz(), documento).simplified(), QString("^XA^FDCaixa 77^FS^XZ"));
+    }
+
+    // A queue named before ZEBRA_GENERIC_1, so GENERIC prints choose it, whose device is missing:
+    // it refuses jobs, is disabled, or fails them by the error policy. The failure reaches the
+    // operator and the job is not left queued to print later; once the queue is removed, the
+    // current printer it was is no printer at all.
+    void FalharImpressaoGenerica_data()
+    {
+        QTest::addColumn<QString>("politicaErro");
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("fila que não aceita trabalhos") << "stop-printer" << "cupsreject";
+        QTest::newRow("impressora desabilitada") << "stop-printer" << "cupsdisable";
+        QTest::newRow("dispositivo ausente, trabalho abortado") << "abort-job" << QString();
+        QTest::newRow("dispositivo ausente, impressora parada") << "stop-printer" << QString();
+    }
+
+    void FalharImpressaoGenerica()
+    {
+        QFETCH(QString, politicaErro);
+        QFETCH(QString, comando);
+        const QString soquete = cups.Soquete();
+        const QString fila = "A_GENERIC_FALHA";
+        QCOMPARE(QProcess::execute("lpadmin", {"-h", soquete, "-p", fila, "-v",
+                                               "serial:" + cups.Caminho("sem_dispositivo"), "-E", "-o",
+                                               "printer-error-policy=" + politicaErro}), 0);
+        if (!comando.isEmpty())
+            QCOMPARE(QProcess::execute(comando, {"-h", soquete, fila}), 0);
+        const QString trabalho = cups.Caminho("etiqueta_falha");
+        GravarArquivo(trabalho, "^XA\r\n^FDfalha^FS\r\n^XZ\r\n");
+        QStringList mensagens{"anterior"};
+
+        try {
+            EnviarTextoImpressora("^XA^FDfalha^FS^XZ", "generic");
+            QFAIL("o envio direto não avisou o operador");
+        } catch (const EErro& e) {
+            QCOMPARE(e.Mensagem(),
+                     QString("Problemas ao abrir conexão com a porta generic da impressora !"));
+        }
+        QVERIFY(ImprimirArquivo(trabalho, "GENERIC", mensagens));
+        QCOMPARE(mensagens, QStringList({"anterior", "Problemas ao enviar dados para a impressora !"}));
+
+        QProcess trabalhosNaFila;
+        trabalhosNaFila.start("lpstat", {"-h", soquete, "-o", fila});
+        QVERIFY(trabalhosNaFila.waitForFinished(EsperaSimulador));
+        QCOMPARE(trabalhosNaFila.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QProcess::execute("lpadmin", {"-h", soquete, "-x", fila}), 0);
+        QVERIFY(!ImprimirRawGenerica("inexistente", "sem impressora"));
     }
 
 private:
-    QTemporaryDir raiz;
-    QProcess cupsd;
+    TCupsPrivado cups;
     std::unique_ptr<TSimulador> outra;
     std::unique_ptr<TSimulador> generica;
 };

@@ -3,6 +3,7 @@
 // does not answer, and the operator's messages.
 #include "gera_etiqueta_testeira.h"
 #include "interface_operador.h"
+#include "bancada_etiquetas.h"
 #include "parametros_etiqueta.h"
 #include "planta_teste.h"
 #include "simulador_teste.h"
@@ -17,36 +18,15 @@
 
 namespace {
 
-// What the operator would have seen.
-class TOperadorCaptura : public TInterfaceOperador {
-public:
-    void Advertir(const QString& texto) override { Guardar(texto); }
-    void Registrar(const QString&) override {}
-    void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom) override
-    {
-        Guardar(QString("%1|%2|%3").arg(mensagem.trimmed()).arg(tamanhoFonte).arg(disparaSom));
-    }
-    QStringList Mensagens() const { QMutexLocker l(&FTrava); return FMensagens; }
-
-private:
-    void Guardar(const QString& texto) { QMutexLocker l(&FTrava); FMensagens.append(texto); }
-    mutable QMutex FTrava;
-    QStringList FMensagens;
-};
-
 constexpr int LayoutTeste = 80;
 const QString Modelo203 = "^XA^FD<<NUMERO_CAIXA>>|<<PRODUTO>>^FS^XZ";
 
 } // namespace
 
-class TTesteTarefaEtiqueta : public QObject {
+class TTesteTarefaEtiqueta : public QObject, private TBancadaEtiquetas {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TPlantaTeste> FPlanta;
-    std::unique_ptr<TSimulador> FSimulador;
-    std::unique_ptr<QTemporaryDir> FPasta;
-    TOperadorCaptura* FOperador = nullptr;
 
     void GravarLayout(const QString& sql, const QString& modelo203, const QString& modelo300 = {})
     {
@@ -69,14 +49,12 @@ private:
         return etq;
     }
 
-    // The labels the simulator saved, oldest first.
+    // The labels the simulator saved, oldest first, as text.
     QStringList Etiquetas() const
     {
         QStringList textos;
-        QDir pasta(FPasta->path());
-        const auto arquivos = pasta.entryList(QDir::Files, QDir::Name);
-        for (const QString& a : arquivos)
-            textos.append(QString::fromUtf8(LerArquivo(pasta.filePath(a))).trimmed());
+        for (const QByteArray& etiqueta : Recebidas())
+            textos.append(QString::fromUtf8(etiqueta).trimmed());
         return textos;
     }
 
@@ -93,32 +71,19 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        FPasta = std::make_unique<QTemporaryDir>();
-        FSimulador = std::make_unique<TSimulador>(FPasta->path());
-    }
+    void initTestCase() { IniciarSimulador(); }
 
-    void cleanupTestCase() { FSimulador.reset(); }
+    void cleanupTestCase() { EncerrarSimulador(); }
 
     void init()
     {
-        FPlanta = std::make_unique<TPlantaTeste>();
-        for (const QString& a : QDir(FPasta->path()).entryList(QDir::Files))
-            QFile::remove(FPasta->filePath(a));
-        auto operador = std::make_unique<TOperadorCaptura>();
-        FOperador = operador.get();
-        DefinirInterfaceOperador(std::move(operador));
+        IniciarCaso();
         GravarLayout("SELECT CAST(:NUMERO_CAIXA AS varchar(30)) AS \"NUMERO_CAIXA\", "
                      "CAST(:codigo_produto AS varchar(30)) AS \"PRODUTO\"",
                      Modelo203);
     }
 
-    void cleanup()
-    {
-        FPlanta.reset();
-        DefinirInterfaceOperador(nullptr);
-    }
+    void cleanup() { EncerrarCaso(); }
 
     void PreencherModelo_colunaPorColuna_data()
     {
@@ -147,6 +112,23 @@ private slots:
         QFETCH(QStringList, valores);
         QFETCH(QString, esperado);
         QCOMPARE(PreencherModelo(modelo, colunas, valores), esperado);
+    }
+
+    // Layout ids in the operator's messages are whole numbers as written, never in exponent form.
+    void TextoIdLayout_data()
+    {
+        QTest::addColumn<double>("id");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("pequeno") << 12.0 << "12";
+        QTest::newRow("cem mil") << 100000.0 << "100000";
+        QTest::newRow("dez milhões") << 10000000.0 << "10000000";
+    }
+
+    void TextoIdLayout()
+    {
+        QFETCH(double, id);
+        QFETCH(QString, texto);
+        QCOMPARE(::TextoIdLayout(id), texto);
     }
 
     void ModeloZPL_linhasEResolucao()
