@@ -1,12 +1,18 @@
 #include "gera_etiqueta_testeira.h"
 
+#include "cancelamento_impressao.h"
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "interface_operador.h"
+#include "lote_abate_etiqueta.h"
+#include "lote_entrada_etiqueta.h"
 #include "numero_caixa.h"
+#include "prateleira_etiqueta.h"
 #include "query.h"
+#include "segunda_via.h"
 #include "trabalhadores_etiqueta.h"
+#include "validacao_etiqueta.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -20,15 +26,25 @@
 namespace {
 
 constexpr unsigned long EsperaConfirmacao = 800;
+constexpr int FonteGravacao = 12;
+constexpr int FontePallet = 20;
 
-// Closes and reopens a query of the calling window; errors are ignored.
-void Reabrir(TQuery* q)
+// Closes and reopens a query of the calling window; false when it could not be reopened.
+bool Reabrir(TQuery* q)
 {
     try {
         q->Close();
         q->Open();
+        return true;
     } catch (const std::exception&) {
+        return false;
     }
+}
+
+QString TextoErro(const std::exception& e)
+{
+    const auto* erro = dynamic_cast<const EErro*>(&e);
+    return erro ? erro->Mensagem() : QString::fromUtf8(e.what());
 }
 
 // Reopens the production balance, back on the row of the product it showed.
@@ -147,15 +163,67 @@ void TGeraEtiquetaTesteira::ImprimirCopia()
         && (FEtiqueta.numeroCaixa.isEmpty() || FEtiqueta.iteracaoEtiquetas > 1))
         FEtiqueta.numeroCaixa = NumeroCaixaCopia();
     FvalidouEtq = true;
-    if (FEtiqueta.validaTesteira || FEtiqueta.geraLoteEntrada || FEtiqueta.atualizaLoteAbate == 1
-        || FEtiqueta.atualizaPrateleira || FEtiqueta.seta2ViaImpressa)
-        throw EErro("Validação, lote de entrada, prateleira e segunda via não são feitos por esta "
-                    "tarefa de etiqueta.");
-    if (FvalidouEtq && FEtiqueta.imprimeTesteira && ImprimirLayout(false))
-        ImprimirLayout(true);
+    if (FEtiqueta.validaTesteira)
+        FvalidouEtq = ValidarEtiqueta(FConexao, FEtiqueta, [this](const QString& mensagem, int fonte) {
+            MostrarMensagem(mensagem, fonte, true);
+        });
+    GravarCopia();
+    if (FvalidouEtq && FEtiqueta.atualizaPrateleira)
+        OcuparPrateleira();
+    if (FvalidouEtq && FEtiqueta.imprimeTesteira) {
+        if (FEtiqueta.seta2ViaImpressa) {
+            FEnviou = true;
+            MarcarSegundaVia(FConexao, FEtiqueta);
+        }
+        const bool impressa = ImprimirLayout(false) && ImprimirLayout(true);
+        if (!impressa && FEtiqueta.seta2ViaImpressa)
+            DesmarcarSegundaVia(FConexao, FEtiqueta);
+    }
     AtualizarJanela();
     if (FvalidouEtq && (FetiquetaImpressa || !FEtiqueta.imprimeTesteira))
         ConfirmarPesagem();
+}
+
+// The copy's stock entry with what goes with it, and its slaughter-lot shares, written together:
+// a failure takes all of them back (so there is nothing left to cancel), tells the operator and
+// ends the job.
+void TGeraEtiquetaTesteira::GravarCopia()
+{
+    const bool entrada = FvalidouEtq && FEtiqueta.geraLoteEntrada;
+    const bool lotesAbate = FvalidouEtq && FEtiqueta.atualizaLoteAbate == 1;
+    if (!entrada && !lotesAbate)
+        return;
+    TConexao::IniciarTransacao(FConexao);
+    try {
+        if (entrada) {
+            FEtiqueta.producao = 1;
+            GerarLoteEntrada(FConexao, FEtiqueta);
+        }
+        if (lotesAbate)
+            AtualizarLoteAbate(FConexao, FEtiqueta);
+        TConexao::Confirmar(FConexao);
+        FEnviou = true;
+    } catch (const std::exception& e) {
+        try {
+            TConexao::Desfazer(FConexao);
+        } catch (const std::exception&) {
+        }
+        MostrarMensagem("Problemas ao gerar Etiqueta Testeira! \r" + TextoErro(e), FonteGravacao, true);
+        throw EFimTarefa();
+    }
+}
+
+// The shelf slot of the copy's box. A box that cannot be shelved has its stock entry cancelled
+// with the reason, and its label is not printed.
+void TGeraEtiquetaTesteira::OcuparPrateleira()
+{
+    try {
+        AtualizarPrateleira(FConexao, FEtiqueta);
+    } catch (const std::exception& e) {
+        CancelarImpressao(FConexao, FEtiqueta, "01-" + TextoErro(e));
+        FvalidouEtq = false;
+        MostrarMensagem("Problemas ao gerar Etiqueta Testeira! \r" + TextoErro(e), FonteGravacao, true);
+    }
 }
 
 void TGeraEtiquetaTesteira::AtualizarJanela()
@@ -167,9 +235,15 @@ void TGeraEtiquetaTesteira::AtualizarJanela()
             FEtiqueta.BarraStatus->showMessage("Etiquetas Impressas: " + QString::number(FEtiqueta.iteracaoEtiquetas)
                                                + " de " + QString::number(FEtiqueta.qtdEtiquetas));
         });
-    for (TQuery* q : {FEtiqueta.Q_Rastreabilidade, FEtiqueta.Q_Resumo, FEtiqueta.Q_BuscaPallet})
+    for (TQuery* q : {FEtiqueta.Q_Rastreabilidade, FEtiqueta.Q_Resumo})
         if (q)
             NaThreadPrincipal([q] { Reabrir(q); });
+    if (TQuery* pallet = FEtiqueta.Q_BuscaPallet) {
+        auto reaberta = std::make_shared<bool>(true);
+        NaThreadPrincipal([pallet, reaberta] { *reaberta = Reabrir(pallet); });
+        if (!*reaberta)
+            MostrarMensagem("Problemas com a impressão da Etiqueta Pallet!", FontePallet, true);
+    }
     if (FEtiqueta.Q_SaldoProducao)
         NaThreadPrincipal([this] { ReabrirSaldo(FEtiqueta.Q_SaldoProducao); });
 }

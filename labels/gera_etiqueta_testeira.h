@@ -58,6 +58,8 @@ private:
     void PrepararJob();
     void Avisar(const std::exception& erro) const;
     void ImprimirCopia();
+    void GravarCopia();
+    void OcuparPrateleira();
     void AtualizarJanela();
     void ConfirmarPesagem();
     bool ImprimirLayoutModelo(double idLayout, const QString& sql);
@@ -75,6 +77,7 @@ private:
     QString FConexao;
     bool FvalidouEtq = false;
     bool FetiquetaImpressa = false;
+    // Something was sent to a printer or written for good: the job is not run again.
     bool FEnviou = false;
     int FquantidadeEtiquetasInternas = 0;
     std::atomic<bool> FprocessoTerminado{false};

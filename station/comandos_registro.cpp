@@ -1,5 +1,7 @@
 #include "comandos_estacao.h"
 
+#include "validacao_etiqueta.h"
+
 QString Comandos::CaixaUtilizada()
 {
     return "SELECT COUNT(*) AS QTDE FROM verto_pcp.producao_automatica "
@@ -58,68 +60,10 @@ QString Comandos::Parametros()
            " WHERE p.codigo_empresa = :codigo_empresa";
 }
 
-// Remaining pieces = factor x heads that entered - (own output + group output + composition
-// output), rounded to 2 decimals. Heads: deboning weighings of the order's production orders on
-// deboning lines, and slaughter registrations of the item on slaughter lines whose cattle were
-// slaughtered on the order's day for its company, by the traceability model of the sales order's
-// destination (or, for an item without sales order, once per domestic destination).
+// The label's check of the item's traceable pieces asks the same.
 QString Comandos::ValidarEtiqueta()
 {
-    const QString registrosAbate =
-        "  FROM verto_pec.registro_abate ra "
-        "  JOIN verto_pec.carcaca_pesagem cp ON cp.id_carcaca_pesagem = ra.id_carcaca_pesagem "
-        "  JOIN verto_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate "
-        "  JOIN verto_pec.ordem_compra_gado ocg ON ocg.id_ordem_compra_gado = la.id_ordem_compra_gado "
-        "  JOIN verto_pcp.linha_producao lm ON lm.id_linha_producao = ra.id_linha_producao "
-        " WHERE ra.id_item_tabela_pcp = it.id_item_tabela_pcp "
-        "   AND lm.tipo_processo = 'M' "
-        "   AND ocg.data_abate = t.data_programacao "
-        "   AND ocg.codigo_empresa = t.codigo_empresa ";
-    return "SELECT ROUND("
-           "  it.fator_rastreabilidade_desossa * ("
-           "    (SELECT COUNT(*) FROM verto_pec.pesagem_desossa pd "
-           "       JOIN verto_pcp.ordem_producao op ON op.id_ordem_producao = pd.id_ordem_producao "
-           "       JOIN verto_pcp.linha_producao ld ON ld.id_linha_producao = op.id_linha_producao "
-           "      WHERE op.id_tabela_pcp = it.id_tabela_pcp AND ld.tipo_processo = 'D') "
-           "  + (SELECT COUNT(*) " + registrosAbate +
-           "       AND EXISTS (SELECT 1 FROM verto_ven.ordem_venda ov "
-           "                     JOIN verto_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate "
-           "                    WHERE ov.id_ordem_venda = COALESCE(t.id_ordem_venda, it.id_ordem_venda) "
-           "                      AND ((da.modelo_rastreabilidade = 'N' AND ra.resultado_classificacao IN ('EX', 'NR')) "
-           "                        OR (da.modelo_rastreabilidade IN ('S', 'B') AND ra.resultado_classificacao = 'EX')))) "
-           "  + CASE WHEN COALESCE(t.id_ordem_venda, it.id_ordem_venda) IS NULL "
-           "         THEN (SELECT COUNT(*) " + registrosAbate + ") "
-           "              * (SELECT COUNT(*) FROM verto_pec.destino_abate dm "
-           "                  WHERE dm.mercado_interno = 1 AND dm.tipo_destino = 'D') "
-           "         ELSE 0 END) "
-           "  - (SELECT COALESCE(SUM(le.quantidade), 0) FROM verto_pcp.lote_entrada le "
-           "      WHERE le.id_tabela_pcp = it.id_tabela_pcp "
-           "        AND le.sequencial_produto = p.sequencial_produto) "
-           "  - ROUND(it.fator_rastreabilidade_desossa * "
-           "      (SELECT COALESCE(SUM(CASE WHEN COALESCE(ig.fator_rastreabilidade_desossa, 1) = 0 "
-           "                                THEN le.quantidade "
-           "                                ELSE le.quantidade / COALESCE(ig.fator_rastreabilidade_desossa, 1) END), 0) "
-           "         FROM verto_pcp.lote_entrada le "
-           "         JOIN verto_pcp.item_tabela_pcp ig ON ig.id_item_tabela_pcp = le.id_item_tabela_pcp "
-           "         JOIN verto_ven.produto pg ON pg.sequencial_produto = le.sequencial_produto "
-           "        WHERE le.id_tabela_pcp = it.id_tabela_pcp AND ig.id_tabela_pcp = it.id_tabela_pcp "
-           "          AND pg.id_grupo = p.id_grupo AND pg.sequencial_produto <> p.sequencial_produto), 2) "
-           "  - COALESCE((SELECT SUM(le.quantidade) FROM verto_pcp.lote_entrada le "
-           "                JOIN verto_ven.produto pc ON pc.sequencial_produto = le.sequencial_produto "
-           "               WHERE le.id_tabela_pcp = it.id_tabela_pcp "
-           "                 AND pc.id_grupo IN (SELECT fcp.id_grupo FROM verto_pcp.familia_composicao_produto fcp "
-           "                                      WHERE fcp.sequencial_produto = p.sequencial_produto) "
-           "               GROUP BY le.sequencial_produto ORDER BY 1 DESC LIMIT 1), 0) "
-           "  - (SELECT COALESCE(SUM(le.quantidade), 0) FROM verto_pcp.lote_entrada le "
-           "      WHERE le.id_tabela_pcp = it.id_tabela_pcp "
-           "        AND le.sequencial_produto IN (SELECT fcp.sequencial_produto "
-           "                                         FROM verto_pcp.familia_composicao_produto fcp "
-           "                                        WHERE fcp.id_grupo = p.id_grupo)), 2) "
-           "       AS QUANTIDADE_PC_RESTANTE "
-           "  FROM verto_pcp.item_tabela_pcp it "
-           "  JOIN verto_pcp.tabela_pcp t ON t.id_tabela_pcp = it.id_tabela_pcp "
-           "  JOIN verto_ven.produto p ON p.codigo_produto = :CODIGO_PRODUTO "
-           " WHERE it.id_item_tabela_pcp = :ID_ITEM_TABELA_PCP";
+    return SQLPecasRestantes();
 }
 
 QString Comandos::InsereLoteEntrada()

@@ -3,13 +3,16 @@
 // operator's messages captured.
 #pragma once
 
+#include "gera_etiqueta_testeira.h"
 #include "interface_operador.h"
 #include "operador_captura.h"
 #include "planta_teste.h"
 #include "simulador_teste.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 class TBancadaEtiquetas {
@@ -46,6 +49,25 @@ protected:
         for (const QString& a : pasta.entryList(QDir::Files, QDir::Name))
             recebidas.append(LerArquivo(pasta.filePath(a)));
         return recebidas;
+    }
+
+    // The labels the simulator saved, oldest first, as text without their line end.
+    QStringList Etiquetas() const
+    {
+        QStringList textos;
+        for (const QByteArray& etiqueta : Recebidas())
+            textos.append(QString::fromUtf8(etiqueta).trimmed());
+        return textos;
+    }
+
+    // Runs a label job for ETQ and waits up to 20 s for its end.
+    static std::shared_ptr<TGeraEtiquetaTesteira> Imprimir(const TEtiqueta& etq)
+    {
+        auto job = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+        const QDeadlineTimer prazo(20000);
+        while (!job->processoTerminado() && !prazo.hasExpired())
+            QTest::qWait(10);
+        return job;
     }
 
     std::unique_ptr<TPlantaTeste> FPlanta;

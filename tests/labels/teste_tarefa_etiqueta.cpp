@@ -49,25 +49,9 @@ private:
         return etq;
     }
 
-    // The labels the simulator saved, oldest first, as text.
-    QStringList Etiquetas() const
-    {
-        QStringList textos;
-        for (const QByteArray& etiqueta : Recebidas())
-            textos.append(QString::fromUtf8(etiqueta).trimmed());
-        return textos;
-    }
-
     static void Aguardar(const std::shared_ptr<TGeraEtiquetaTesteira>& job)
     {
         QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
-    }
-
-    std::shared_ptr<TGeraEtiquetaTesteira> Imprimir(const TEtiqueta& etq)
-    {
-        auto job = TGeraEtiquetaTesteira::CriarEtq(etq, false);
-        Aguardar(job);
-        return job;
     }
 
 private slots:
