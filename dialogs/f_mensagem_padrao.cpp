@@ -50,12 +50,12 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint),
       lblMsg(CriarRotuloMensagem(this)),
-      btnOk(CriarBotao("Ok", "btnOk", this)),
-      btnSim(CriarBotao("&Sim", "btnSim", this)),
-      btnNao(CriarBotao("&Não", "btnNao", this))
+      btnOk(CriarBotao(tr("Ok"), "btnOk", this)),
+      btnSim(CriarBotao(tr("&Sim"), "btnSim", this)),
+      btnNao(CriarBotao(tr("&Não"), "btnNao", this))
 {
     setObjectName("F_MensagemPadrao");
-    setWindowTitle("Mensagem");
+    setWindowTitle(tr("Mensagem"));
     setFixedSize(LarguraJanela, AlturaJanela);
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,4 +1,5 @@
 // estacao: the host program of the automated production station.
+#include "aplicacao_estacao.h"
 #include "erro.h"
 #include "hospedeiro.h"
 #include "opcoes.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     opcoes.semTela = opcoes.semTela || !HaTela();
     if (opcoes.semTela)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication aplicacao(argc, argv);
+    TAplicacaoEstacao aplicacao(argc, argv);
     InstalarParadaPorSinal(FecharJanelas);
     return ExecutarEstacao(opcoes);
 }

@@ -1,8 +1,13 @@
 #include "entradas.h"
 
+#include "aplicacao_estacao.h"
 #include "consultas_servidor.h"
 #include "conexao.h"
 #include "datamodule_library.h"
+#include "f_erro.h"
+#include "f_pesquisa_global2.h"
+#include "f_pesquisa_global5.h"
+#include "f_pesquisa_global5_report.h"
 #include "f_mensagem_padrao.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
@@ -34,6 +39,18 @@ TPreSelecaoEstacao PreSelecaoSessao()
     preSelecao.monitorar = DataModule_Library->Parametro("ESTACAO MONITORAR").trimmed() == "1";
     preSelecao.reiniciar = DataModule_Library->Parametro("ESTACAO REINICIAR").trimmed() == "1";
     return preSelecao;
+}
+
+// Exceptions that reach the event loop are shown by the error dialog; it and the lookup dialogs
+// run their statements on the adopted connection.
+void InstalarTratadorExcecao(const QString& conexao)
+{
+    F_Erro->DefinirConexao(conexao);
+    F_PesquisaGlobal2->DefinirConexao(conexao);
+    F_PesquisaGlobal5->DefinirConexao(conexao);
+    F_PesquisaGlobal5Report->DefinirConexao(conexao);
+    DefinirTratadorExcecao(
+        [](QObject* Sender, const std::exception& E) { F_Erro->Translate(Sender, E); });
 }
 
 void ExibirModal(TF_ProducaoAutomatizada& janela)
@@ -72,6 +89,7 @@ void DBSync(void*, const char* conexao, void*)
 {
     IniciarBiblioteca();
     const QString nome = QString::fromUtf8(conexao);
+    InstalarTratadorExcecao(nome);
     DataModule_Library->AdotarConexao(nome);
     TrabalhadoresEtiqueta::DefinirConexaoAdotada(nome);
     DefinirArquivoSomErro(DataModule_Library->Parametro("ESTACAO SOM ERRO").trimmed());
@@ -104,6 +122,7 @@ void LibExit()
 {
     TrabalhadoresEtiqueta::Encerrar();
     TConexao::DefinirAoConectar({});
+    DefinirTratadorExcecao({});
     LiberarBiblioteca();
 }
 

@@ -1,11 +1,21 @@
 #include "objetos_globais.h"
 
 #include "datamodule_library.h"
+#include "f_erro.h"
+#include "f_pesquisa_global.h"
+#include "f_pesquisa_global2.h"
+#include "f_pesquisa_global5.h"
+#include "f_pesquisa_global5_report.h"
 #include "f_producao_automatizada.h"
 
 #include <functional>
 #include <vector>
 
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+TF_Erro* F_Erro = nullptr;
 TDataModule_Library* DataModule_Library = nullptr;
 QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;
 
@@ -35,6 +45,11 @@ void IniciarBiblioteca()
 {
     if (!Liberacoes().empty())
         return;
+    Criar(F_PesquisaGlobal);
+    Criar(F_PesquisaGlobal2);
+    Criar(F_PesquisaGlobal5);
+    Criar(F_PesquisaGlobal5Report);
+    Criar(F_Erro);
     Criar(DataModule_Library);
 }
 

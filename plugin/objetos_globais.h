@@ -6,8 +6,18 @@
 #include <QPointer>
 
 class TDataModule_Library;
+class TF_Erro;
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
 class TF_ProducaoAutomatizada;
 
+extern TF_PesquisaGlobal* F_PesquisaGlobal;
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+extern TF_Erro* F_Erro;
 extern TDataModule_Library* DataModule_Library;
 // The station window of the last Ex_F_ProducaoAutomatizada call; empty once it is freed.
 extern QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;

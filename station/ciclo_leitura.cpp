@@ -188,7 +188,7 @@ void TThreadLeitura::ProcessarRetorno()
 {
     Monitoragem("Valor Retorno GetValue(PLC) valido: " + FRetorno);
     DefinirDSR("0");
-    FJanela.DefinirStatus("Processando Retorno...");
+    FJanela.DefinirStatus(StatusProcessando);
     Monitoragem("DSR: " + TagWrite + " = 0");
     DefinirDTR("0");
     Monitoragem("DTR: " + TagRead + " = 0");

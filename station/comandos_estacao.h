@@ -165,5 +165,8 @@ QString ParametrosProducao();
 // id_linha_producao, data_criacao, mensagem, data_etiqueta, op, numero_caixa, tara, peso,
 // peso_liquido, codigo_produto, descproduto, qtd_pecas.
 QString MainTable();
+// -> the fixed rows of the error table report, by code: codigo, descricao, exemplo1 and
+// exemplo2 (null when the code has no example reading).
+QString ListError();
 
 } // namespace Comandos

@@ -1,6 +1,9 @@
 // Statement texts of the station window: the line list with its fixed row "TODAS", the user's
-// Aplipack lines, the line's processes, the workstation scale parameters and the day's grid rows.
+// Aplipack lines, the line's processes, the workstation scale parameters, the day's grid rows and
+// the error table.
 #include "comandos_estacao.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -36,6 +39,62 @@ QString FiltroDiaLinha()
     return "pa.data_criacao >= :data_criacao AND pa.data_criacao < :data_seguinte "
            "AND (pa.id_linha_producao = :id_linha_producao OR :id_linha_producao = 0) "
            "AND pa.id_producao_automatica > :id_posterior_a ";
+}
+
+// One code of the error table with its description and up to two example readings.
+struct TErroTabela {
+    const char* codigo;
+    const char* descricao;
+    const char* exemplo1;
+    const char* exemplo2;
+};
+
+const char* const LEITURA_PESADA = "CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g";
+const char* const STRING_PESADA = "CCCCCCCCCSSSSSSSSSSTPP%12345g";
+
+const TErroTabela TABELA_ERROS[] = {
+    {"ERROR_0001", "Não leitura de pré-etiqueta na balança",
+     "CB1_Balanza = 0000000000000000000000 Peso = 12345g", "0000000000000000000000%12345g"},
+    {"ERROR_0002", "Não leitura de peso na balança", "CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 00000g",
+     "CCCCCCCCCSSSSSSSSSSTPP%00000g"},
+    {"ERROR_0003", "Peso fora do range ou diferente com o primário", LEITURA_PESADA, STRING_PESADA},
+    {"ERROR_0004", "Código não gerado no encaixotamento (Caixa não existe)", LEITURA_PESADA, STRING_PESADA},
+    {"ERROR_0005", "Código com etiqueta de caixa gerada (Caixa já utilizada)", LEITURA_PESADA, STRING_PESADA},
+    {"ERROR_0006", "Código sem ordem de produção", LEITURA_PESADA, "CCCCCCCCCSSSSSSSSSSTPP"},
+    {"ERROR_0007", "Peso médio não coincide com pesagem", LEITURA_PESADA, STRING_PESADA},
+    {"ERROR_0008", "Peso abaixo do permitido", LEITURA_PESADA, STRING_PESADA},
+    {"ERROR_0009", "Peso acima do permitido", LEITURA_PESADA, STRING_PESADA},
+    {"ERROR_0010", "ERROR_0010: Não leitura de quantidade de peças", LEITURA_PESADA,
+     "CCCCCCCCCSSSSSSSSSST00%12345g"},
+    {"ERROR_0011", "Quantidade de peças abaixo do permitido", nullptr, nullptr},
+    {"ERROR_0012", "Quantidade de peças acima do permitido", nullptr, nullptr},
+    {"ERROR_0013", "Quantidade de OP acima do permitido", nullptr, nullptr},
+    {"ERROR_0014", "Linha de produção não está ativa ou não pertence a linha automática", nullptr, nullptr},
+    {"ERROR_0015", "Utilização de peso padrão fora do limite mínimo e máximo permitidos", nullptr, nullptr},
+    {"ERROR_0016", "Item já concluído!", nullptr, nullptr},
+    {"ERROR_0017",
+     "Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria "
+     "prima que entrou na produção!",
+     nullptr, nullptr},
+    {"ERROR_0018", "Coleta de amostra não realizada!", nullptr, nullptr},
+    {"ERROR_0019", "Layout de etiqueta com diferença no tamanho de caracteres permitidos.", nullptr, nullptr},
+    {"ERROR_0020", "Caixa selecionada para Coleta de Amostra.", nullptr, nullptr},
+    {"ERROR_0021", "O.P já atingiu a quantidade de peso programada para este produto.", nullptr, nullptr},
+    {"ERROR_0022", "Falta pesar o restante da O.P", nullptr, nullptr},
+    {"ERROR_9992", "Erro na impressão da etiqueta testeira", nullptr, nullptr},
+    {"ERROR_9993", "Erro ao montar estrutura de leitura: Quantidade de tag's divergente", nullptr, nullptr},
+    {"ERROR_9994", "Erro ao buscar nomes da tag's na tabela de parâmetros", nullptr, nullptr},
+    {"ERROR_9995", "Tag referente ao servidor divergente ou não parametrizada", nullptr, nullptr},
+    {"ERROR_9996", "Tag referente ao identificador de leitura divergente ou não parametrizada", nullptr, nullptr},
+    {"ERROR_9997", "Tag referente aos dados da balança divergente ou não parametrizada", nullptr, nullptr},
+    {"ERROR_9998", "Tag referente a confirmação de leitura divergente ou não parametrizada", nullptr, nullptr},
+    {"ERROR_9999", "Erro geral", nullptr, nullptr},
+};
+
+// A text literal of the statement; null for none.
+QString Literal(const char* texto)
+{
+    return texto ? "'" + QString(texto).replace("'", "''") + "'" : QString("NULL");
 }
 
 } // namespace
@@ -124,4 +183,14 @@ QString Comandos::MainTable()
              " WHERE NOT EXISTS (SELECT 1 FROM verto_pcp.pre_etiqueta pe "
              "                    WHERE pe.id_pre_etiqueta = pa.id_pre_etiqueta) AND "
            + FiltroDiaLinha() + " ORDER BY 1 DESC";
+}
+
+QString Comandos::ListError()
+{
+    QStringList linhas;
+    for (const TErroTabela& erro : TABELA_ERROS)
+        linhas.append("SELECT " + Literal(erro.codigo) + " AS codigo, " + Literal(erro.descricao)
+                      + " AS descricao, " + Literal(erro.exemplo1) + " AS exemplo1, "
+                      + Literal(erro.exemplo2) + " AS exemplo2");
+    return linhas.join(" UNION ALL ") + " ORDER BY 1";
 }

@@ -9,6 +9,7 @@
 #include "erro.h"
 #include "interface_operador.h"
 #include "modelo_grade.h"
+#include "relatorio_erros.h"
 #include "thread_leitura.h"
 
 #include <QApplication>
@@ -84,10 +85,11 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(const QString& conexao, QWidget
       Q_Processo(conexao, Comandos::Processo()),
       Q_Parametros(conexao, Comandos::Parametros()),
       Q_ParametrosProducao(conexao, Comandos::ParametrosProducao()),
-      MainTable(conexao, Comandos::MainTable())
+      MainTable(conexao, Comandos::MainTable()),
+      Q_ListError(conexao, Comandos::ListError())
 {
     setObjectName("F_ProducaoAutomatizada");
-    setWindowTitle("Produção Automática");
+    setWindowTitle(tr("Produção Automática"));
     CriarControles();
     LigarEventos();
     DefinirBordas(false);
@@ -117,7 +119,7 @@ void TF_ProducaoAutomatizada::AguardarFimThread()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (limite.hasExpired()) {
             InterfaceOperador().RegistrarErro(
-                "O processo de leitura não terminou a caixa em andamento: a estação é encerrada sem ela.");
+                tr("O processo de leitura não terminou a caixa em andamento: a estação é encerrada sem ela."));
             std::_Exit(1);
         }
     }
@@ -169,11 +171,11 @@ QWidget* TF_ProducaoAutomatizada::CriarTopo()
     edtestacao = new QLineEdit;
     edtestacao->setObjectName("edtestacao");
     edtestacao->setEnabled(false);
-    grade->addWidget(CriarRotulo("Linha de Produção"), 0, 0);
+    grade->addWidget(CriarRotulo(tr("Linha de Produção")), 0, 0);
     grade->addWidget(DBLookupComboBox1, 1, 0);
-    grade->addWidget(CriarRotulo("Data de Produção"), 0, 1);
+    grade->addWidget(CriarRotulo(tr("Data de Produção")), 0, 1);
     grade->addWidget(cxDateEdit1, 1, 1);
-    grade->addWidget(CriarRotulo("Estação de Trabalho"), 0, 2);
+    grade->addWidget(CriarRotulo(tr("Estação de Trabalho")), 0, 2);
     grade->addWidget(edtestacao, 1, 2);
     grade->setColumnStretch(0, 1);
 
@@ -194,7 +196,7 @@ QWidget* TF_ProducaoAutomatizada::CriarTopo()
     pnInicio->setObjectName("pnInicio");
     pnInicio->setAutoFillBackground(true);
     auto* painel = new QVBoxLayout(pnInicio);
-    btnInicio = new QPushButton("Iniciar");
+    btnInicio = new QPushButton(tr("Iniciar"));
     btnInicio->setObjectName("btnInicio");
     btnInicio->setFlat(true);
     btnInicio->setMinimumSize(160, 48);
@@ -218,10 +220,10 @@ QWidget* TF_ProducaoAutomatizada::CriarColunaDireita()
     auto* disposicao = new QVBoxLayout(coluna);
     btnatualizar = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString());
     btnatualizar->setObjectName("btnatualizar");
-    btnatualizar->setToolTip("Atualiza Informações");
+    btnatualizar->setToolTip(tr("Atualiza Informações"));
     btnTabelaErros = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
     btnTabelaErros->setObjectName("btnTabelaErros");
-    btnTabelaErros->setToolTip("Tabela de Erros PLC/ERP");
+    btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
     disposicao->addWidget(btnatualizar);
     disposicao->addWidget(btnTabelaErros);
     disposicao->addStretch();
@@ -232,17 +234,17 @@ QWidget* TF_ProducaoAutomatizada::CriarLegenda()
 {
     auto* legenda = new QWidget;
     auto* disposicao = new QHBoxLayout(legenda);
-    disposicao->addWidget(CriarRotulo("Legendas:", true));
+    disposicao->addWidget(CriarRotulo(tr("Legendas:"), true));
     disposicao->addWidget(CriarQuadrado(CorErrosGerais));
-    disposicao->addWidget(CriarRotulo("Erros gerais"));
+    disposicao->addWidget(CriarRotulo(tr("Erros gerais")));
     disposicao->addWidget(CriarQuadrado(CorCaixaUtilizada));
-    disposicao->addWidget(CriarRotulo("Caixa já utilizada"));
+    disposicao->addWidget(CriarRotulo(tr("Caixa já utilizada")));
     disposicao->addWidget(CriarRotulo("F10", true));
-    disposicao->addWidget(CriarRotulo("- Parar Automação Asuan"));
+    disposicao->addWidget(CriarRotulo(tr("- Parar Automação Asuan")));
     disposicao->addStretch();
-    cbMonitorar = new QCheckBox("Monitorar");
+    cbMonitorar = new QCheckBox(tr("Monitorar"));
     cbMonitorar->setObjectName("cbMonitorar");
-    cbReiniciaThread = new QCheckBox("Reiniciar Processo Automaticamente");
+    cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"));
     cbReiniciaThread->setObjectName("cbReiniciaThread");
     cbReiniciaThread->setVisible(false);
     disposicao->addWidget(cbMonitorar);
@@ -269,6 +271,8 @@ void TF_ProducaoAutomatizada::LigarEventos()
     connect(btnInicio, &QPushButton::clicked, this, [this] { ExecutarProtegido([this] { btnInicioClick(); }); });
     connect(btnatualizar, &QPushButton::clicked, this,
             [this] { ExecutarProtegido([this] { btnatualizarClick(); }); });
+    connect(btnTabelaErros, &QPushButton::clicked, this,
+            [this] { ExecutarProtegido([this] { btnTabelaErrosClick(); }); });
     connect(Button2, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::Button2Click);
     connect(DBLookupComboBox1, &QComboBox::activated, this, &TF_ProducaoAutomatizada::AtualizaBotaoInicio);
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
@@ -302,16 +306,16 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
 // why; without a display nobody can choose otherwise, and the window closes with exit status 2.
 void TF_ProducaoAutomatizada::IniciarPreSelecao()
 {
-    if (btnInicio->text() != "Iniciar")
+    if (btnInicio->text() != tr("Iniciar"))
         return;
     const QString motivo = MotivoSemInicio();
     if (motivo.isEmpty()) {
         btnInicioClick();
-        if (btnInicio->text() == "Parar" || FReinicioPendente)
+        if (btnInicio->text() == tr("Parar") || FReinicioPendente)
             return;
     } else {
-        InterfaceOperador().Advertir("A estação não pode ser iniciada: " + motivo);
-        DefinirStatus("Parado: " + motivo);
+        InterfaceOperador().Advertir(tr("A estação não pode ser iniciada: ") + motivo);
+        DefinirStatus(tr("Parado: ") + motivo);
     }
     if (OperadorSemTela()) {
         qApp->setProperty(PropriedadeCodigoSaida, 2);
@@ -322,11 +326,11 @@ void TF_ProducaoAutomatizada::IniciarPreSelecao()
 QString TF_ProducaoAutomatizada::MotivoSemInicio() const
 {
     if (edtestacao->text().isEmpty())
-        return "o nome da estação de trabalho não foi encontrado.";
+        return tr("o nome da estação de trabalho não foi encontrado.");
     if (DBLookupComboBox1->currentText().isEmpty())
-        return "nenhuma linha de produção está selecionada.";
+        return tr("nenhuma linha de produção está selecionada.");
     if (!DataPreenchida())
-        return "a data de produção não foi informada.";
+        return tr("a data de produção não foi informada.");
     return {};
 }
 
@@ -336,8 +340,8 @@ void TF_ProducaoAutomatizada::FormShow()
     AbrirListaLinhas();
     SelecionarPreSelecao();
     setWindowTitle(LinhaSelecionada().fornecedorEsteiraAutomat == "Asuan"
-                       ? "Produção Automática - Asuan"
-                       : "Produção Automática - Conexão Balança/Leitor Serial");
+                       ? tr("Produção Automática - Asuan")
+                       : tr("Produção Automática - Conexão Balança/Leitor Serial"));
     AtualizaBotaoInicio();
     const QDate hoje = DataServidor(FConexao).date();
     cxDateEdit1->setDate(FPreSelecao.data.isValid() ? FPreSelecao.data : hoje);
@@ -347,7 +351,7 @@ void TF_ProducaoAutomatizada::FormShow()
         FNomeEstacao = edtestacao->text();
     }
     AbrirParametros();
-    DefinirStatus("Aguardando iniciar o processo...");
+    DefinirStatus(tr("Aguardando iniciar o processo..."));
     TimerThread->stop();
     codControleConexao = 10;
     AtualizaBotaoInicio();
@@ -370,16 +374,17 @@ void TF_ProducaoAutomatizada::AbrirListaLinhas()
     }
     const QSignalBlocker bloqueio(DBLookupComboBox1);
     DBLookupComboBox1->clear();
-    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
-        DBLookupComboBox1->addItem(Q_Empresa.FieldByName("descricao").AsString(),
-                                   Q_Empresa.FieldByName("id_linha_producao").AsFloat());
+    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next()) {
+        const double id = Q_Empresa.FieldByName("id_linha_producao").AsFloat();
+        DBLookupComboBox1->addItem(id == 0 ? tr("TODAS") : Q_Empresa.FieldByName("descricao").AsString(), id);
+    }
     DBLookupComboBox1->setCurrentIndex(-1);
     Q_Empresa.First();
     Q_EmpresaAfterScroll();
     // The list always holds the row "TODAS".
     if (DBLookupComboBox1->count() <= 1)
         InterfaceOperador().Advertir(
-            QString("O usuário %1 não tem linhas de produção automatizadas: verifique as empresas permitidas "
+            tr("O usuário %1 não tem linhas de produção automatizadas: verifique as empresas permitidas "
                     "e as linhas de produção do usuário.")
                 .arg(UsuarioAtual(FConexao).trimmed()));
 }
@@ -394,7 +399,7 @@ void TF_ProducaoAutomatizada::SelecionarPreSelecao()
         return;
     }
     InterfaceOperador().Advertir(
-        QString("Linha de produção %1 não encontrada: ela não existe, não está ativa, não usa a esteira "
+        tr("Linha de produção %1 não encontrada: ela não existe, não está ativa, não usa a esteira "
                 "automatizada ou não é permitida ao usuário %2.")
             .arg(FPreSelecao.idLinha, UsuarioAtual(FConexao).trimmed()));
 }
@@ -421,7 +426,7 @@ QString TF_ProducaoAutomatizada::PortaImpressora() const
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* evento)
 {
-    if (btnInicio->text() == "Parar") {
+    if (btnInicio->text() == tr("Parar")) {
         // The operator cannot close a running station; the program (on SIGTERM) stops it first.
         if (evento->spontaneous()) {
             evento->ignore();
@@ -554,18 +559,18 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
         pnInicio->setEnabled(false);
         return;
     }
-    if (btnInicio->text() != "Parar") {
+    if (btnInicio->text() != tr("Parar")) {
         PintarPainel(COR_VERDE);
         pnInicio->setEnabled(true);
         return;
     }
-    btnInicio->setText("Parar");
+    btnInicio->setText(tr("Parar"));
     PintarPainel(COR_EXECUTANDO);
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
-    if (btnInicio->text() == "Iniciar") {
+    if (btnInicio->text() == tr("Iniciar")) {
         FReinicioPendente = false;
         if (CriarThread())
             ControlaProcesso(1);
@@ -583,8 +588,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
             return;
         DefinirBordas(true);
         DefinirFimThread(false, cbReiniciaThread->isChecked());
-        DefinirStatus("Aguardando a pesagem...");
-        btnInicio->setText("Parar");
+        DefinirStatus(tr("Aguardando a pesagem..."));
+        btnInicio->setText(tr("Parar"));
         PintarPainel(COR_EXECUTANDO);
         TimerThread->start();
         PrepararThread();
@@ -593,8 +598,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
         return;
     }
     DefinirBordas(false);
-    DefinirStatus("Parado");
-    btnInicio->setText("Iniciar");
+    DefinirStatus(tr("Parado"));
+    btnInicio->setText(tr("Iniciar"));
     PintarPainel(COR_VERDE);
     TimerThread->stop();
     if (ThreadViva()) {
@@ -635,8 +640,8 @@ bool TF_ProducaoAutomatizada::CriarThread()
         } else {
             FReinicioPendente = false;
             InterfaceOperador().Advertir(motivo);
-            RegistrarFalha("A estação não foi iniciada: " + motivo);
-            DefinirStatus("Parado: " + motivo);
+            RegistrarFalha(tr("A estação não foi iniciada: ") + motivo);
+            DefinirStatus(tr("Parado: ") + motivo);
         }
         return false;
     }
@@ -704,10 +709,10 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread()
     const QString motivo = MotivoFimThread();
     if (ErroThread())
         ControlaProcesso(0);
-    DefinirStatus(motivo.isEmpty() ? QString("Parado") : "Parado: " + motivo);
+    DefinirStatus(motivo.isEmpty() ? tr("Parado") : tr("Parado: ") + motivo);
     if (ReiniciaThread())
         TentarReinicio();
-    else if (btnInicio->text() == "Iniciar")
+    else if (btnInicio->text() == tr("Iniciar"))
         FecharLinks();
 }
 
@@ -732,7 +737,7 @@ void TF_ProducaoAutomatizada::TentarReinicio()
 void TF_ProducaoAutomatizada::AgendarReinicio(const QString& motivo)
 {
     FReinicioPendente = true;
-    DefinirStatus("Reiniciando: " + motivo);
+    DefinirStatus(tr("Reiniciando: ") + motivo);
     QTimer::singleShot(ESPERA_REINICIO, this, [this] {
         if (FReinicioPendente && cbReiniciaThread->isChecked() && !ThreadViva())
             ExecutarProtegido([this] { TentarReinicio(); });
@@ -742,7 +747,7 @@ void TF_ProducaoAutomatizada::AgendarReinicio(const QString& motivo)
 void TF_ProducaoAutomatizada::SituacaoLink(const QString& situacao)
 {
     NaJanela([this, situacao] {
-        if (btnInicio->text() == "Parar" && ThreadViva())
+        if (btnInicio->text() == tr("Parar") && ThreadViva())
             DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
     });
 }
@@ -757,7 +762,7 @@ QString TF_ProducaoAutomatizada::Status() const
 void TF_ProducaoAutomatizada::DefinirStatus(const QString& texto)
 {
     NaJanela([this, texto] {
-        edtprogresso->setText(texto);
+        edtprogresso->setText(tr(texto.toUtf8().constData()));
         InterfaceOperador().Registrar(texto);
     });
 }
@@ -765,7 +770,7 @@ void TF_ProducaoAutomatizada::DefinirStatus(const QString& texto)
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto)
 {
     QPalette paleta = edtprogresso->palette();
-    paleta.setColor(QPalette::Text, texto.startsWith("Parado") ? QColor(Qt::red) : QColor(Qt::black));
+    paleta.setColor(QPalette::Text, texto.startsWith(tr("Parado")) ? QColor(Qt::red) : QColor(Qt::black));
     edtprogresso->setPalette(paleta);
 }
 
@@ -786,6 +791,20 @@ void TF_ProducaoAutomatizada::ExecutaBotaoAtualizar()
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
     AtualizarGrade(false);
+}
+
+void TF_ProducaoAutomatizada::btnTabelaErrosClick()
+{
+    Q_ListError.Close();
+    Q_ListError.Open();
+    TRelatorioErros relatorio(Q_ListError, FConexao);
+    if (OperadorSemTela()) {
+        const QString arquivo = GravarTabelaErros(relatorio);
+        InterfaceOperador().Registrar(tr("Tabela de Erros do PLC / ERP gravada em %1").arg(arquivo));
+        return;
+    }
+    TF_Preview preview(this);
+    preview.Execute(relatorio);
 }
 
 void TF_ProducaoAutomatizada::AtualizarGrade(bool somenteNovas)

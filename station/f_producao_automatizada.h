@@ -56,6 +56,9 @@ public:
     void ControlaProcesso(int modo);
     void btnInicioClick();
     void btnatualizarClick();
+    // Shows the error table report in the preview window; without a display it writes the
+    // report into a PDF file in the temporary folder and says where.
+    void btnTabelaErrosClick();
     // Reloads the grid; with SOMENTENOVAS only the rows newer than those shown are added when
     // it shows the same day and line.
     void AtualizarGrade(bool somenteNovas);
@@ -138,6 +141,7 @@ private:
     TQuery Q_Parametros;
     TQuery Q_ParametrosProducao;
     TQuery MainTable;
+    TQuery Q_ListError;
     TModeloGrade* FModeloGrade = nullptr;
 
     QComboBox* DBLookupComboBox1 = nullptr;

@@ -10,12 +10,16 @@
 #include "pesagem.h"
 #include "slot_entrega.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// The status of a station that waits for the equipment's next box.
-inline const QString StatusEstacaoPronta = "ERP Disponível - Aguardando Retorno...";
+// The status of a station that waits for the equipment's next box, and of one registering a box
+// (the window shows them in the session's language).
+inline const QString StatusEstacaoPronta =
+    QT_TRANSLATE_NOOP("TF_ProducaoAutomatizada", "ERP Disponível - Aguardando Retorno...");
+inline const QString StatusProcessando = QT_TRANSLATE_NOOP("TF_ProducaoAutomatizada", "Processando Retorno...");
 
 // The current row of the window's line list.
 struct TLinhaSelecionada {

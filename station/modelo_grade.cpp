@@ -3,6 +3,8 @@
 
 #include "query.h"
 
+#include <QCoreApplication>
+
 #include <QLocale>
 
 namespace {
@@ -16,17 +18,17 @@ struct TColunaGrade {
 };
 
 const TColunaGrade COLUNAS[] = {
-    {"Registro", "data_criacao", TFormato::DataHora},
-    {"Serial", "id_pre_etiqueta", TFormato::Texto},
-    {"Produto", "codigo_produto", TFormato::Texto},
-    {"Descrição", "descproduto", TFormato::Texto},
-    {"Peso Bruto", "peso", TFormato::Peso},
-    {"Tara", "tara", TFormato::Peso},
-    {"Peso Liquido", "peso_liquido", TFormato::Peso},
-    {"Qtd", "qtd_pecas", TFormato::Texto},
-    {"OP", "op", TFormato::Texto},
-    {"Número", "numero_caixa", TFormato::Texto},
-    {"Mensagem", "mensagem", TFormato::Texto},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Registro"), "data_criacao", TFormato::DataHora},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Serial"), "id_pre_etiqueta", TFormato::Texto},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Produto"), "codigo_produto", TFormato::Texto},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Descrição"), "descproduto", TFormato::Texto},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Peso Bruto"), "peso", TFormato::Peso},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Tara"), "tara", TFormato::Peso},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Peso Liquido"), "peso_liquido", TFormato::Peso},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Qtd"), "qtd_pecas", TFormato::Texto},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "OP"), "op", TFormato::Texto},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Número"), "numero_caixa", TFormato::Texto},
+    {QT_TRANSLATE_NOOP("TModeloGrade", "Mensagem"), "mensagem", TFormato::Texto},
 };
 constexpr int QUANTIDADE_COLUNAS = sizeof(COLUNAS) / sizeof(COLUNAS[0]);
 
@@ -129,7 +131,7 @@ QVariant TModeloGrade::headerData(int secao, Qt::Orientation orientacao, int pap
     if (orientacao != Qt::Horizontal || secao < 0 || secao >= QUANTIDADE_COLUNAS)
         return QAbstractTableModel::headerData(secao, orientacao, papel);
     if (papel == Qt::DisplayRole)
-        return QString(COLUNAS[secao].caption);
+        return QCoreApplication::translate("TModeloGrade", COLUNAS[secao].caption);
     if (papel == Qt::TextAlignmentRole && secao == Coluna("Peso Bruto"))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};

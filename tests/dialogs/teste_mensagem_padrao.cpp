@@ -28,6 +28,7 @@ struct TJanelaVista {
     bool okPadrao = false;
     QList<bool> botoesVisiveis;
     Qt::WindowFlags bandeiras;
+    QString somTocado;    // the sound file the window's player was given; empty: the beep
 };
 
 QList<TF_MensagemPadrao*> JanelasMensagem()
@@ -47,13 +48,19 @@ TF_MensagemPadrao* JanelaAberta()
     return nullptr;
 }
 
+QString SomTocado(const TF_MensagemPadrao& janela)
+{
+    const QObject* player = janela.findChild<QObject*>("PlayerErro");
+    return player ? player->property("source").toUrl().toLocalFile() : QString();
+}
+
 TJanelaVista Observar(const TF_MensagemPadrao& janela)
 {
     return {true, janela.windowTitle(), janela.lblMsg->text(), janela.lblMsg->font(),
             janela.lblMsg->palette().color(QPalette::WindowText), janela.size(),
             janela.frameGeometry().center(), janela.btnOk->isDefault(),
             {janela.btnOk->isVisible(), janela.btnSim->isVisible(), janela.btnNao->isVisible()},
-            janela.windowFlags()};
+            janela.windowFlags(), SomTocado(janela)};
 }
 
 // Runs mostrar while a timer looks at the message window once it is open and presses a button.
@@ -105,15 +112,16 @@ private slots:
         QTest::addColumn<bool>("disparaSom");
         QTest::addColumn<QString>("som");
         QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("tocado");
         const QString somEntregue = QCoreApplication::applicationDirPath() + "/erro.wav";
         QTest::newRow("brancos e quebras nas pontas")
             << " \r\n\tImpressora Padrão não localizada !\rCaso não exista\r\n  " << 9 << true
-            << somEntregue << "Impressora Padrão não localizada !\rCaso não exista";
+            << somEntregue << "Impressora Padrão não localizada !\rCaso não exista" << somEntregue;
         QTest::newRow("sem som") << "Problemas ao enviar dados para a impressora !" << 20 << false
-                                 << somEntregue << "Problemas ao enviar dados para a impressora !";
+                                 << somEntregue << "Problemas ao enviar dados para a impressora !" << QString();
         QTest::newRow("arquivo de som ausente") << "  <b>Falha</b>  " << 20 << true
-                                                << somEntregue + ".ausente" << "<b>Falha</b>";
-        QTest::newRow("som não configurado") << "Falha" << 14 << true << QString() << "Falha";
+                                                << somEntregue + ".ausente" << "<b>Falha</b>" << QString();
+        QTest::newRow("som não configurado") << "Falha" << 14 << true << QString() << "Falha" << QString();
     }
 
     void MostrarMensagemPadrao()
@@ -127,6 +135,7 @@ private slots:
             ObservarEFechar([&] { ::MostrarMensagemPadrao(mensagem, tamanhoFonte, disparaSom); });
         QVERIFY(vista.vista);
         QTEST(vista.texto, "esperado");
+        QTEST(vista.somTocado, "tocado");
         QCOMPARE(vista.titulo, QString("Mensagem"));
         QCOMPARE(vista.fonte.pointSize(), tamanhoFonte);
         QCOMPARE(vista.fonte.family(), QString("Verdana"));

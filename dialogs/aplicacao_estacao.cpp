@@ -1,0 +1,59 @@
+#include "aplicacao_estacao.h"
+
+#include <QTextStream>
+#include <stdexcept>
+
+namespace {
+
+const char* const ExcecaoDesconhecida = "Exceção desconhecida.";
+
+void EscreverErro(const char* texto)
+{
+    QTextStream(stderr) << "estacao: " << QString::fromUtf8(texto) << Qt::endl;
+}
+
+TTratadorExcecao& Tratador()
+{
+    static TTratadorExcecao tratador;
+    return tratador;
+}
+
+// The handler runs on a copy of its own: it may install another one while it runs.
+void Entregar(QObject* sender, const std::exception& excecao)
+{
+    const TTratadorExcecao tratador = Tratador();
+    if (!tratador) {
+        EscreverErro(excecao.what());
+        return;
+    }
+    try {
+        tratador(sender, excecao);
+    } catch (const std::exception& falha) {
+        EscreverErro(excecao.what());
+        EscreverErro(falha.what());
+    } catch (...) {
+        EscreverErro(excecao.what());
+        EscreverErro(ExcecaoDesconhecida);
+    }
+}
+
+} // namespace
+
+void DefinirTratadorExcecao(TTratadorExcecao tratador)
+{
+    Tratador() = std::move(tratador);
+}
+
+TAplicacaoEstacao::TAplicacaoEstacao(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TAplicacaoEstacao::notify(QObject* receiver, QEvent* evento)
+{
+    try {
+        return QApplication::notify(receiver, evento);
+    } catch (const std::exception& e) {
+        Entregar(receiver, e);
+    } catch (...) {
+        Entregar(receiver, std::runtime_error(ExcecaoDesconhecida));
+    }
+    return true;
+}

@@ -1,0 +1,221 @@
+#include "f_erro.h"
+
+#include "conexao.h"
+#include "f_processar_contabilizacao_inconsistencia.h"
+#include "interface_operador.h"
+#include "query.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+const QString MarcadorInconsistencia = "CTB_ONLINE";
+const QColor Marinho(0, 0, 128);
+constexpr int Largura = 479;
+constexpr int Altura = 208;
+
+// White, with a navy band down the left side.
+QPixmap DesenharFundo()
+{
+    QPixmap fundo(Largura, Altura);
+    fundo.fill(Qt::white);
+    QPainter pintor(&fundo);
+    QLinearGradient faixa(0, 0, 0, Altura);
+    faixa.setColorAt(0, Marinho);
+    faixa.setColorAt(1, QColor(70, 110, 170));
+    pintor.fillRect(0, 0, 150, Altura, faixa);
+    return fundo;
+}
+
+QLabel* CriarImagem(const QString& nome, const QPixmap& imagem, const QRect& geometria, QWidget* dono)
+{
+    auto* rotulo = new QLabel(dono);
+    rotulo->setObjectName(nome);
+    rotulo->setPixmap(imagem);
+    rotulo->setGeometry(geometria);
+    return rotulo;
+}
+
+QPlainTextEdit* CriarMemo(QWidget* dono)
+{
+    auto* memo = new QPlainTextEdit(dono);
+    memo->setObjectName("Memo1");
+    memo->setGeometry(159, 71, 305, 90);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QPalette cores = memo->palette();
+    cores.setColor(QPalette::Text, Marinho);
+    cores.setColor(QPalette::Base, Qt::white);
+    memo->setPalette(cores);
+    return memo;
+}
+
+QPushButton* CriarBotaoOk(QWidget* dono)
+{
+    auto* botao = new QPushButton(TF_Erro::tr("&OK"), dono);
+    botao->setObjectName("btnOk");
+    botao->setGeometry(270, 169, 100, 25);
+    botao->setFlat(true);
+    botao->setCursor(Qt::PointingHandCursor);
+    QFont fonte = botao->font();
+    fonte.setBold(true);
+    botao->setFont(fonte);
+    QPalette cores = botao->palette();
+    cores.setColor(QPalette::ButtonText, Marinho);
+    botao->setPalette(cores);
+    return botao;
+}
+
+QAction* CriarAcao(const QString& texto, const QString& nome, QWidget* dono)
+{
+    auto* acao = new QAction(texto, dono);
+    acao->setObjectName(nome);
+    dono->addAction(acao);
+    return acao;
+}
+
+// Line breaks of any kind written as CR LF.
+QString ComQuebrasCRLF(QString texto)
+{
+    texto.replace("\r\n", "\n").replace('\r', '\n');
+    return texto.replace("\n", "\r\n");
+}
+
+void GravarInconsistencias(const QString& conexao)
+{
+    TQuery q(conexao, "SELECT {verto_fis.pkg_inconsistencia_contabil.grava_inconsistencia}()");
+    q.Open();
+}
+
+// The session's pending inconsistencies and the recorded list go together.
+void ZerarInconsistencias(const QString& conexao)
+{
+    TConexao::IniciarTransacao(conexao);
+    try {
+        TQuery zerar(conexao, "SELECT {verto_fis.pkg_inconsistencia_contabil.zera_inconsistencia}()");
+        zerar.Open();
+        TQuery apagar(conexao, "DELETE FROM verto_fis.inconsistencia_contabilizacao");
+        apagar.ExecSQL();
+        TConexao::Confirmar(conexao);
+    } catch (...) {
+        TConexao::Desfazer(conexao);
+        throw;
+    }
+}
+
+QString TextoInconsistencias(const QList<TInconsistencia>& inconsistencias)
+{
+    QStringList linhas{"Inconsistências Contábeis:"};
+    for (const TInconsistencia& i : inconsistencias)
+        linhas.append(QStringList{i.empresa, i.data, i.chave, i.especie, i.documento, i.descricaoErro}
+                          .join(" | "));
+    return linhas.join('\n');
+}
+
+} // namespace
+
+TF_Erro::TF_Erro(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Memo1(CriarMemo(this)),
+      btnOk(CriarBotaoOk(this)), actCopiar(CriarAcao(tr("Copiar informações técnicas"), "actCopiar", Memo1)),
+      actFechar(CriarAcao(tr("Fechar"), "actFechar", Memo1))
+{
+    setObjectName("F_Erro");
+    setWindowTitle(tr("Mensagem"));
+    setFixedSize(Largura, Altura);
+    QPalette cores = palette();
+    cores.setColor(QPalette::Window, Qt::white);
+    setPalette(cores);
+    setAutoFillBackground(true);
+    CriarImagem("imgFundo", DesenharFundo(), rect(), this)->lower();
+    CriarImagem("imgIcone", style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(53, 57),
+                QRect(164, 14, 53, 57), this);
+
+    actFechar->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(actFechar, &QAction::triggered, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(actCopiar, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(InformacoesTecnicas()); });
+}
+
+void TF_Erro::Translate(QObject*, const std::exception& E)
+{
+    const QString mensagem = QString::fromUtf8(E.what());
+    if (mensagem.contains(MarcadorInconsistencia))
+        ProcessarInconsistencias();
+    else
+        MostrarMensagem(mensagem);
+}
+
+QString TF_Erro::InformacoesTecnicas() const
+{
+    const QStringList linhas{"****** Mensagem Exibida ******", Memo1->toPlainText(), QString(),
+                             "****** Mensagem Técnica ******", sMensagemTecnica};
+    return ComQuebrasCRLF(linhas.join('\n') + '\n');
+}
+
+void TF_Erro::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    btnOk->setFocus();
+}
+
+// A message that arrives while the dialog is open replaces the one shown.
+void TF_Erro::MostrarMensagem(const QString& mensagem)
+{
+    sMensagemTecnica = mensagem;
+    Memo1->setPlainText(MensagemPlanta(mensagem));
+    if (OperadorSemTela())
+        InterfaceOperador().RegistrarErro(Memo1->toPlainText());
+    else if (!isVisible())
+        exec();
+}
+
+// The plant's wording of MENSAGEM; the message itself when the database cannot give it.
+QString TF_Erro::MensagemPlanta(const QString& mensagem) const
+{
+    try {
+        TQuery q(FConexao, "SELECT {verto.pkg_erro.mensagem_erro}(:mensagem) AS mensagem");
+        q.ParamByName("mensagem").AsString(mensagem);
+        q.Open();
+        return q.FieldByName("mensagem").AsString();
+    } catch (const std::exception&) {
+        return mensagem;
+    }
+}
+
+// The pending inconsistencies are recorded, listed when there are any, and cleared whatever
+// happened in between.
+void TF_Erro::ProcessarInconsistencias()
+{
+    GravarInconsistencias(FConexao);
+    try {
+        ExibirInconsistencias();
+    } catch (...) {
+        ZerarInconsistencias(FConexao);
+        throw;
+    }
+    ZerarInconsistencias(FConexao);
+}
+
+void TF_Erro::ExibirInconsistencias()
+{
+    TF_ProcessarContabilizacaoInconsistencia janela(FConexao);
+    janela.AbrirConsulta();
+    if (janela.Inconsistencias().isEmpty())
+        return;
+    if (OperadorSemTela())
+        InterfaceOperador().RegistrarErro(TextoInconsistencias(janela.Inconsistencias()));
+    else
+        janela.exec();
+}
