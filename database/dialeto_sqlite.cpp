@@ -90,6 +90,9 @@ void TDialetoSQLite::PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c
                                  .arg(arquivo, TextoErroBanco(q.lastError())));
         Executar(q, "PRAGMA " + esquema + ".journal_mode = WAL");
     }
+    // The verto file holds what is private to a connection while it lives (session rows, IN-lists):
+    // its commits need not wait for the disk; every other file stays fully durable.
+    Executar(q, "PRAGMA verto.synchronous = NORMAL");
     RegistrarRotinasSQLite(Manipulador(banco), c.usuarioSessao);
     if (criar)
         SubstituirTabelaSessao(q);

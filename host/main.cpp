@@ -9,8 +9,17 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QWidget>
+#include <malloc.h>
 
 namespace {
+
+// Each box's statements build and free the same working memory; keeping it in the process
+// instead of handing it back to the system at every free spares a page fault per page per box.
+void ManterMemoriaDeTrabalho()
+{
+    constexpr int Limite = 64 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, Limite);
+}
 
 // A running station refuses to close its window: exit() still ends every event loop, and the
 // plug-in then stops the station as it releases the window.
@@ -31,6 +40,7 @@ bool HaTela()
 
 int main(int argc, char** argv)
 {
+    ManterMemoriaDeTrabalho();
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)
         argumentos.append(QString::fromLocal8Bit(argv[i]));

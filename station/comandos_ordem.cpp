@@ -299,16 +299,15 @@ QString Comandos::SituacaoItem()
 
 namespace {
 
-// The planned quantity of the item (empty counts as 0, no tolerance) with PRODUZIDA, an
-// expression over its production stock entries le.
+// The planned quantity of the item (empty counts as 0, no tolerance) with PRODUZIDA, a column of
+// the running totals of its production stock entries (0 before the first).
 QString ProgressoItem(const QString& produzida)
 {
     return "SELECT COALESCE(i.quantidade_produzir, 0) AS quantidade_produzir,"
-           "       (SELECT " + produzida + " FROM verto_pcp.lote_entrada le"
-           "         WHERE le.id_item_tabela_pcp = i.id_item_tabela_pcp AND le.producao = 1)"
-           "       AS quantidade_produzida"
+           "       COALESCE(p." + produzida + ", 0) AS quantidade_produzida"
            "  FROM verto_pcp.item_tabela_pcp i"
            "  JOIN verto_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto"
+           "  LEFT JOIN verto_pcp.progresso_item p ON p.id_item_tabela_pcp = i.id_item_tabela_pcp"
            " WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp"
            "   AND pr.codigo_produto = " + ProdutoInformado;
 }
@@ -317,12 +316,12 @@ QString ProgressoItem(const QString& produzida)
 
 QString Comandos::ProgressoItemUnidades()
 {
-    return ProgressoItem("COUNT(*)");
+    return ProgressoItem("quantidade");
 }
 
 QString Comandos::ProgressoItemPeso()
 {
-    return ProgressoItem("COALESCE(SUM(le.peso), 0)");
+    return ProgressoItem("peso");
 }
 
 QString Comandos::FechaItem()

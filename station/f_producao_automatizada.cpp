@@ -40,6 +40,8 @@ const QColor COR_VERDE(0, 128, 0);
 const QColor COR_EXECUTANDO(204, 0, 0);
 const QColor COR_CINZA_MEDIO(160, 160, 164);
 constexpr int INTERVALO_REINICIO = 1500000;
+// Milliseconds between two refreshes of the grid after boxes.
+constexpr int INTERVALO_GRADE = 250;
 constexpr quint16 PORTA_TESTE = 9095;
 constexpr int ESPERA_REINICIO = 1000;
 // How long a closing window waits for the box in hand to be finished and answered.
@@ -152,6 +154,13 @@ void TF_ProducaoAutomatizada::CriarControles()
     setCentralWidget(centro);
     TimerThread = new QTimer(this);
     TimerThread->setInterval(INTERVALO_REINICIO);
+    FTemporizadorGrade = new QTimer(this);
+    FTemporizadorGrade->setSingleShot(true);
+    FTemporizadorGrade->setInterval(INTERVALO_GRADE);
+    connect(FTemporizadorGrade, &QTimer::timeout, this, [this] {
+        FAtualizacaoPendente = false;
+        ExecutarProtegido([this] { AtualizarGrade(true); });
+    });
 }
 
 QWidget* TF_ProducaoAutomatizada::CriarTopo()
@@ -783,8 +792,8 @@ void TF_ProducaoAutomatizada::ExecutaBotaoAtualizar()
     if (FAtualizacaoPendente.exchange(true))
         return;
     NaJanela([this] {
-        FAtualizacaoPendente = false;
-        ExecutarProtegido([this] { AtualizarGrade(true); });
+        if (!FTemporizadorGrade->isActive())
+            FTemporizadorGrade->start();
     });
 }
 

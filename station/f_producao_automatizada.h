@@ -177,6 +177,9 @@ private:
     std::atomic<bool> FMonitorando{false};
     std::atomic<bool> FReiniciarMarcada{false};
     std::atomic<bool> FAtualizacaoPendente{false};
+    // Refreshes the grid after boxes, at most four times a second, so that a busy line never
+    // waits for the grid.
+    QTimer* FTemporizadorGrade = nullptr;
     // Day, line and newest audit row the grid shows.
     QDate FGradeDia;
     qint64 FGradeLinha = -1;

@@ -1300,6 +1300,46 @@ CREATE OR REPLACE TRIGGER tg_lote_entrada_cancelamento
     AFTER DELETE ON verto_pcp.lote_entrada
     FOR EACH ROW EXECUTE FUNCTION verto_pcp.tg_lote_entrada_cancelamento();
 
+-- Running totals of each order item's production stock entries (boxes and net weight), kept by
+-- the database itself whoever writes or removes the entries; nothing else writes them. A database
+-- made before them gets the totals of the entries it already holds.
+CREATE TABLE IF NOT EXISTS verto_pcp.progresso_item (
+    id_item_tabela_pcp                 bigint PRIMARY KEY,
+    quantidade                         numeric NOT NULL DEFAULT 0,
+    peso                               numeric NOT NULL DEFAULT 0
+);
+
+INSERT INTO verto_pcp.progresso_item (id_item_tabela_pcp, quantidade, peso)
+SELECT id_item_tabela_pcp, COUNT(*), COALESCE(SUM(peso), 0)
+  FROM verto_pcp.lote_entrada
+ WHERE producao = 1 AND id_item_tabela_pcp IS NOT NULL
+ GROUP BY id_item_tabela_pcp
+ON CONFLICT DO NOTHING;
+
+CREATE OR REPLACE FUNCTION verto_pcp.tg_progresso_item()
+RETURNS trigger
+LANGUAGE plpgsql
+AS $$
+BEGIN
+    IF TG_OP IN ('UPDATE', 'DELETE') AND OLD.producao = 1 AND OLD.id_item_tabela_pcp IS NOT NULL THEN
+        UPDATE verto_pcp.progresso_item
+           SET quantidade = quantidade - 1, peso = peso - COALESCE(OLD.peso, 0)
+         WHERE id_item_tabela_pcp = OLD.id_item_tabela_pcp;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'INSERT') AND NEW.producao = 1 AND NEW.id_item_tabela_pcp IS NOT NULL THEN
+        INSERT INTO verto_pcp.progresso_item AS p (id_item_tabela_pcp, quantidade, peso)
+        VALUES (NEW.id_item_tabela_pcp, 1, COALESCE(NEW.peso, 0))
+        ON CONFLICT (id_item_tabela_pcp)
+        DO UPDATE SET quantidade = p.quantidade + 1, peso = p.peso + EXCLUDED.peso;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER tg_lote_entrada_progresso_item
+    AFTER INSERT OR DELETE OR UPDATE OF producao, peso, id_item_tabela_pcp ON verto_pcp.lote_entrada
+    FOR EACH ROW EXECUTE FUNCTION verto_pcp.tg_progresso_item();
+
 CREATE OR REPLACE FUNCTION verto.verificar_senha_papel(p_papel text, p_senha text)
 RETURNS integer
 LANGUAGE plpgsql

@@ -1032,6 +1032,52 @@ BEGIN
             verto_pcp__pkg_lote_entrada__get_motivo_nao_impressao(),
             datetime('now', 'localtime'), verto__usuario()); END;
 
+-- Running totals of each order item's production stock entries (boxes and net weight), kept by
+-- the database itself whoever writes or removes the entries; nothing else writes them. A database
+-- made before them gets the totals of the entries it already holds.
+CREATE TABLE IF NOT EXISTS verto_pcp.progresso_item (
+    id_item_tabela_pcp                 INTEGER NOT NULL PRIMARY KEY,
+    quantidade                         REAL NOT NULL DEFAULT 0,
+    peso                               REAL NOT NULL DEFAULT 0
+);
+
+INSERT OR IGNORE INTO verto_pcp.progresso_item (id_item_tabela_pcp, quantidade, peso)
+SELECT id_item_tabela_pcp, COUNT(*), COALESCE(SUM(peso), 0)
+  FROM verto_pcp.lote_entrada
+ WHERE producao = 1 AND id_item_tabela_pcp IS NOT NULL
+ GROUP BY id_item_tabela_pcp;
+
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_lote_entrada_progresso_inclusao
+AFTER INSERT ON lote_entrada
+FOR EACH ROW
+WHEN NEW.producao = 1 AND NEW.id_item_tabela_pcp IS NOT NULL
+BEGIN
+    INSERT OR IGNORE INTO progresso_item (id_item_tabela_pcp) VALUES (NEW.id_item_tabela_pcp);
+    UPDATE progresso_item SET quantidade = quantidade + 1, peso = peso + COALESCE(NEW.peso, 0)
+     WHERE id_item_tabela_pcp = NEW.id_item_tabela_pcp;
+END;
+
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_lote_entrada_progresso_exclusao
+AFTER DELETE ON lote_entrada
+FOR EACH ROW
+WHEN OLD.producao = 1 AND OLD.id_item_tabela_pcp IS NOT NULL
+BEGIN
+    UPDATE progresso_item SET quantidade = quantidade - 1, peso = peso - COALESCE(OLD.peso, 0)
+     WHERE id_item_tabela_pcp = OLD.id_item_tabela_pcp;
+END;
+
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_lote_entrada_progresso_alteracao
+AFTER UPDATE OF producao, peso, id_item_tabela_pcp ON lote_entrada
+FOR EACH ROW
+BEGIN
+    UPDATE progresso_item SET quantidade = quantidade - 1, peso = peso - COALESCE(OLD.peso, 0)
+     WHERE OLD.producao = 1 AND id_item_tabela_pcp = OLD.id_item_tabela_pcp;
+    INSERT OR IGNORE INTO progresso_item (id_item_tabela_pcp)
+    SELECT NEW.id_item_tabela_pcp WHERE NEW.producao = 1 AND NEW.id_item_tabela_pcp IS NOT NULL;
+    UPDATE progresso_item SET quantidade = quantidade + 1, peso = peso + COALESCE(NEW.peso, 0)
+     WHERE NEW.producao = 1 AND id_item_tabela_pcp = NEW.id_item_tabela_pcp;
+END;
+
 -- ============================================================================================
 -- Schema version
 -- ============================================================================================

@@ -301,13 +301,13 @@ void TTesteJanela::atualizarPelaThreadSoAsNovas()
     InserirAuditoria(3, 2, 2001, "ERROR_0014: outra linha", hoje.addSecs(130));
     InserirAuditoria(4, TPlantaTeste::Linha, QVariant(), "ERROR_0001: c", hoje.addSecs(140));
     FJanela->ExecutaBotaoAtualizar();
-    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: b", "ERROR_0014: a"}));
+    QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: b", "ERROR_0014: a"}));
     FJanela->ExecutaBotaoAtualizar();
     QCOMPARE(TextosColuna("Mensagem").size(), 3);
 
     SelecionarLinha("LINHA 2");
     FJanela->ExecutaBotaoAtualizar();
-    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: outra linha"}));
+    QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: outra linha"}));
 }
 
 void TTesteJanela::mostrarColunasDaCaixa()
@@ -436,7 +436,7 @@ void TTesteJanela::receberDeOutraThread()
     const QStringList mostradas = Controle<QPlainTextEdit>("mmMonitorar")->toPlainText().split('\n');
     QCOMPARE(mostradas, FJanela->LinhasMonitoramento());
     QVERIFY(mostradas.last().endsWith(": linha 3"));
-    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: a"}));
+    QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: a"}));
 }
 
 void TTesteJanela::aplicarPreSelecao()

@@ -245,6 +245,40 @@ private slots:
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica", "id_lote_entrada IS NOT NULL"), 1);
     }
 
+    // Two lines store boxes of the same order item at once: the item's progress counts every box
+    // and its weight, and follows entries removed or changed by anyone.
+    void DuasEstacoesMesmoItem_progressoConta()
+    {
+        constexpr int Caixas = 8;
+        for (int id = 1101; id <= 1100 + 2 * Caixas; ++id)
+            FPlanta->Inserir("verto_pcp.pre_etiqueta", {{"id_pre_etiqueta", id}, {"id_linha_producao", 1}, {"amostra", "N"}});
+        QStringList falhas;
+        QMutex trava;
+        QVERIFY(ExecutarEstacoes(2, [&](const QString& conexao, int estacao) {
+            TJanelaTeste janela;
+            FPlanta->PrepararJanela(janela);
+            TThreadLeitura t(janela, conexao);
+            for (int i = 0; i < Caixas; ++i) {
+                const QString r = ProcessarCaixa(t, StringCaixa("12345", 1100 + estacao + 2 * i, 2, "20500"));
+                if (!r.isEmpty()) {
+                    QMutexLocker l(&trava);
+                    falhas.append(r);
+                }
+            }
+        }));
+        QCOMPARE(falhas, QStringList());
+        const auto progresso = [&] {
+            return FPlanta->Consultar("SELECT quantidade, peso FROM verto_pcp.progresso_item WHERE id_item_tabela_pcp = 600");
+        };
+        QCOMPARE(progresso()["quantidade"].toInt(), 2 * Caixas);
+        QCOMPARE(progresso()["peso"].toDouble(), 2 * Caixas * 20.0);
+        const QString primeira = FPlanta->Consultar("SELECT MIN(id_lote_entrada) AS id FROM verto_pcp.lote_entrada")["id"].toString();
+        FPlanta->Apagar("verto_pcp.lote_entrada", "id_lote_entrada = " + primeira);
+        FPlanta->Atualizar("verto_pcp.lote_entrada", {{"peso", 25}}, "id_lote_entrada = (SELECT MAX(id_lote_entrada) FROM verto_pcp.lote_entrada)");
+        QCOMPARE(progresso()["quantidade"].toInt(), 2 * Caixas - 1);
+        QCOMPARE(progresso()["peso"].toDouble(), (2 * Caixas - 1) * 20.0 + 5);
+    }
+
 private:
     void Preparar(const QStringList& preparos)
     {
