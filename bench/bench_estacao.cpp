@@ -57,7 +57,6 @@ constexpr int PesagemLeitor = 1000;
 constexpr int PrimeiraClp = 30001;
 constexpr int CaixasClp = 100;
 constexpr int SegundosOciosoClp = 10;
-const QString ConexaoPlanta = "planta";
 const QString ConexaoReprise = "reprise";
 const QString ConexaoJanela = "Data_Base";
 
@@ -112,8 +111,7 @@ double Percentil(QList<double> valores, double p)
 struct TPlantaBancada : TPlantaDemo {
     TPlantaBancada()
     {
-        banco.Abrir(ConexaoPlanta);
-        TQuery(ConexaoPlanta, "UPDATE verto_pcp.item_tabela_pcp SET quantidade_produzir = 10000000").ExecSQL();
+        TQuery(conexao, "UPDATE verto_pcp.item_tabela_pcp SET quantidade_produzir = 10000000").ExecSQL();
     }
 };
 
@@ -365,21 +363,21 @@ void ExecutarLeitor()
                            {"balanca", "--porta", QString::number(portaBalanca), "--intervalo", "100",
                             "--pesagem", "3600000"});
     TPlantaBancada planta;
-    TQuery(ConexaoPlanta,
+    TQuery(planta.conexao,
            QString("WITH RECURSIVE numero (id) AS (SELECT %1 UNION ALL SELECT id + 1 FROM numero WHERE id < %2)"
                    " INSERT INTO verto_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, amostra)"
                    " SELECT id, 'R' || CAST(id AS varchar(10)), 2, 'N' FROM numero")
                .arg(PrimeiraLeitor).arg(PrimeiraLeitor + CaixasLeitor - 1)).ExecSQL();
-    TQuery(ConexaoPlanta, QString("UPDATE verto_pcp.linha_producao SET timeout_pesagem = %1"
+    TQuery(planta.conexao, QString("UPDATE verto_pcp.linha_producao SET timeout_pesagem = %1"
                                   " WHERE id_linha_producao = 2").arg(PesagemLeitor)).ExecSQL();
-    TQuery(ConexaoPlanta, QString("UPDATE verto_pcp.parametro_balanca_item SET ip_porta = %1").arg(portaBalanca))
+    TQuery(planta.conexao, QString("UPDATE verto_pcp.parametro_balanca_item SET ip_porta = %1").arg(portaBalanca))
         .ExecSQL();
     QSettings(planta.ini, QSettings::IniFormat).setValue("portas/COM1", leitor.Estacao());
     const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
     TEstacaoTeste estacao(planta.ini, {"--line", "2"});
     if (!estacao.AguardarPronta())
         qFatal("a estação da linha 2 não ficou pronta: %s", qPrintable(estacao.Saida()));
-    TQuery gravada(ConexaoPlanta, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
+    TQuery gravada(planta.conexao, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
                                   " WHERE id_pre_etiqueta = :pre AND id_lote_entrada IS NOT NULL");
     QList<double> tempos;
     for (int pre = PrimeiraLeitor; pre < PrimeiraLeitor + CaixasLeitor; ++pre)
@@ -398,7 +396,7 @@ void ExecutarClp()
 {
     const quint16 porta = PortaLivre();
     TPlantaBancada planta;
-    TQuery(ConexaoPlanta, QString("UPDATE verto_pcp.parametro_balanca SET plc_tag_server = '127.0.0.1:%1'").arg(porta))
+    TQuery(planta.conexao, QString("UPDATE verto_pcp.parametro_balanca SET plc_tag_server = '127.0.0.1:%1'").arg(porta))
         .ExecSQL();
     TProcessoTeste clp(ProgramaVizinho("simulador_clp"),
                        {"--porta", QString::number(porta), "--gerar", "--pre-etiqueta-inicial",
@@ -465,7 +463,7 @@ void ExecutarLongo()
 {
     Saida() << "== longo (" << qEnvironmentVariable("ESTACAO_TESTE_BANCO", "sqlite") << ")\n";
     TBancada b;
-    TQuery(ConexaoPlanta,
+    TQuery(b.conexao,
            QString("WITH RECURSIVE numero (id) AS (SELECT %1 UNION ALL SELECT id + 1 FROM numero WHERE id < %2)"
                    " INSERT INTO verto_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, amostra)"
                    " SELECT id, 'L' || CAST(id AS varchar(10)), 1, 'N' FROM numero")

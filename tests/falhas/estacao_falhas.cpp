@@ -37,8 +37,9 @@ QString ProgramaVizinho(const QString& nome)
 TPlantaDemo::TPlantaDemo()
     : ini(banco.EscreverArquivoConfiguracao(pasta.path()))
 {
+    static int plantas = 0;
     Executar({"db", "init", "--config", ini, "--demo"});
-    const QString conexao = "planta_demo";
+    conexao = QString("planta_demo_%1").arg(++plantas);
     banco.Abrir(conexao);
     TQuery linha(conexao, "UPDATE verto_pcp.linha_producao SET port_automatizacao = :porta"
                           " WHERE id_linha_producao = 1");

@@ -22,6 +22,8 @@ struct TPlantaDemo {
     TPlantaDemo();
 
     TBancoTeste banco;
+    // The connection open on the plant's database, a name of its own for each plant.
+    QString conexao;
     QTemporaryDir pasta;
     quint16 portaEsteira = PortaLivre();
     quint16 portaImpressora = PortaLivre();

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString ConexaoPlanta = "planta_demo";
 const QString ConexaoTeste = "teste";
 const QString SemPecas = "ERROR_0010: Não leitura de quantidade de peças";
 
@@ -39,8 +38,8 @@ QString EscreverCaixas(const QString& pasta, const QStringList& caixas)
 // The PLC line's server on PORTA, and the tags as DTR, DADOS and DSR name them.
 std::function<void(TPlantaDemo&)> PrepararLinha(quint16 porta, const QString& dtr = "ASUAN.DTR")
 {
-    return [porta, dtr](TPlantaDemo&) {
-        TQuery q(ConexaoPlanta, "UPDATE verto_pcp.parametro_balanca SET plc_tag_server = :servidor,"
+    return [porta, dtr](TPlantaDemo& planta) {
+        TQuery q(planta.conexao, "UPDATE verto_pcp.parametro_balanca SET plc_tag_server = :servidor,"
                                 " plc_tag_identificador = :dtr");
         q.ParamByName("servidor").AsString(QString("127.0.0.1:%1").arg(porta));
         q.ParamByName("dtr").AsString(dtr);

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString ConexaoPlanta = "planta_demo";
 const QString ConexaoTeste = "teste";
 
 QByteArray CodigoBarras(qint64 preEtiqueta)
@@ -32,20 +31,20 @@ std::unique_ptr<TProcessoTeste> IniciarBalanca(const QStringList& destino, bool 
 
 // Line 2 weighs for 1.5 s instead of 7 s, its scale being the network scale on PORTA or the serial
 // scale COM2.
-void PrepararLinha(quint16 porta)
+void PrepararLinha(const QString& conexao, quint16 porta)
 {
-    TQuery(ConexaoPlanta, "UPDATE verto_pcp.linha_producao SET timeout_pesagem = 1500 WHERE id_linha_producao = 2")
+    TQuery(conexao, "UPDATE verto_pcp.linha_producao SET timeout_pesagem = 1500 WHERE id_linha_producao = 2")
         .ExecSQL();
     if (porta != 0) {
-        TQuery q(ConexaoPlanta, "UPDATE verto_pcp.parametro_balanca_item SET ip_porta = :porta");
+        TQuery q(conexao, "UPDATE verto_pcp.parametro_balanca_item SET ip_porta = :porta");
         q.ParamByName("porta").AsInteger(porta);
         q.ExecSQL();
         return;
     }
-    TQuery(ConexaoPlanta, "UPDATE verto_pcp.parametro_balanca_item SET comunicacao = 'S', porta = 'COM2',"
+    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca_item SET comunicacao = 'S', porta = 'COM2',"
                           " ip = NULL, ip_porta = NULL")
         .ExecSQL();
-    TQuery(ConexaoPlanta, "UPDATE verto_pcp.parametro_balanca SET bits_segundos = 9600, bits_dados = 8,"
+    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca SET bits_segundos = 9600, bits_dados = 8,"
                           " bits_parada = 1, paridade = 'NENHUM', controle_fluxo = 'NENHUM'")
         .ExecSQL();
 }
@@ -85,7 +84,7 @@ private slots:
         const quint16 porta = PortaLivre();
         const auto balanca = IniciarBalanca({"--porta", QString::number(porta)});
         TPlantaEmOperacao operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
-                                   [porta](TPlantaDemo&) { PrepararLinha(porta); });
+                                   [porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); });
         operacao.planta.banco.Abrir(ConexaoTeste);
         leitor.Ler(CodigoBarras(2001));
         QCOMPARE(AguardarAuditoria(2001), QString("Gerado Lote Entrada"));
@@ -113,7 +112,7 @@ private slots:
         auto balanca = IniciarBalanca({"--serial", ponteBalanca->Dispositivo()}, false);
         TPlantaEmOperacao operacao({"--line", "2"},
                                    {{"portas/COM1", leitor.Estacao()}, {"portas/COM2", ponteBalanca->Estacao()}},
-                                   [](TPlantaDemo&) { PrepararLinha(0); });
+                                   [](TPlantaDemo& planta) { PrepararLinha(planta.conexao, 0); });
         operacao.planta.banco.Abrir(ConexaoTeste);
         leitor.Ler(CodigoBarras(2003));
         QCOMPARE(AguardarAuditoria(2003), QString("ERROR_0002: Não leitura de peso na balança"));
