@@ -202,6 +202,21 @@ void TConexao::Confirmar(const QString& nome)
         TRegistroComandos::RegistrarTransacao(nome, "confirmar");
 }
 
+void TConexao::ExecutarEmTransacao(const QString& nome, const std::function<void()>& passos)
+{
+    IniciarTransacao(nome);
+    try {
+        passos();
+        Confirmar(nome);
+    } catch (...) {
+        try {
+            Desfazer(nome);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
 void TConexao::Desfazer(const QString& nome)
 {
     QSqlDatabase banco = Banco(nome);

@@ -49,4 +49,7 @@ public:
     static void IniciarTransacao(const QString& nome);
     static void Confirmar(const QString& nome);
     static void Desfazer(const QString& nome);
+    // Runs PASSOS in one transaction of NOME: committed when they end, taken back when they raise
+    // (the error they raised is raised again, also when taking back fails).
+    static void ExecutarEmTransacao(const QString& nome, const std::function<void()>& passos);
 };

@@ -90,12 +90,5 @@ void TEsquema::Criar(const QString& conexao)
 void TEsquema::CriarDemo(const QString& conexao)
 {
     const QStringList comandos = Comandos(LerRecurso(":/sql/demo.sql"));
-    TConexao::IniciarTransacao(conexao);
-    try {
-        ExecutarDemo(conexao, comandos);
-        TConexao::Confirmar(conexao);
-    } catch (...) {
-        TConexao::Desfazer(conexao);
-        throw;
-    }
+    TConexao::ExecutarEmTransacao(conexao, [&] { ExecutarDemo(conexao, comandos); });
 }

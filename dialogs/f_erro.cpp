@@ -99,17 +99,12 @@ void GravarInconsistencias(const QString& conexao)
 // The session's pending inconsistencies and the recorded list go together.
 void ZerarInconsistencias(const QString& conexao)
 {
-    TConexao::IniciarTransacao(conexao);
-    try {
+    TConexao::ExecutarEmTransacao(conexao, [&] {
         TQuery zerar(conexao, "SELECT {verto_fis.pkg_inconsistencia_contabil.zera_inconsistencia}()");
         zerar.Open();
         TQuery apagar(conexao, "DELETE FROM verto_fis.inconsistencia_contabilizacao");
         apagar.ExecSQL();
-        TConexao::Confirmar(conexao);
-    } catch (...) {
-        TConexao::Desfazer(conexao);
-        throw;
-    }
+    });
 }
 
 QString TextoInconsistencias(const QList<TInconsistencia>& inconsistencias)

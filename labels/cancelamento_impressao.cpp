@@ -63,18 +63,17 @@ void CancelarImpressao(const QString& conexao, const TEtiqueta& etiqueta, const 
     const bool reprocessada = etiqueta.reprocessamento == 1;
     if (!etiqueta.atualizaPrateleira && !etiqueta.geraLoteEntrada && !reprocessada)
         return;
-    TConexao::IniciarTransacao(conexao);
     try {
-        if (etiqueta.atualizaPrateleira)
-            LiberarPrateleira(conexao, etiqueta);
-        if (etiqueta.geraLoteEntrada)
-            ExcluirLoteEntrada(conexao, etiqueta, motivo);
-        if (reprocessada)
-            DevolverReprocessada(conexao, etiqueta);
-        TConexao::Confirmar(conexao);
+        TConexao::ExecutarEmTransacao(conexao, [&] {
+            if (etiqueta.atualizaPrateleira)
+                LiberarPrateleira(conexao, etiqueta);
+            if (etiqueta.geraLoteEntrada)
+                ExcluirLoteEntrada(conexao, etiqueta, motivo);
+            if (reprocessada)
+                DevolverReprocessada(conexao, etiqueta);
+        });
     } catch (...) {
         try {
-            TConexao::Desfazer(conexao);
             DefinirCancelando(conexao, 0);
         } catch (const std::exception&) {
         }

@@ -193,21 +193,17 @@ void TGeraEtiquetaTesteira::GravarCopia()
     const bool lotesAbate = FvalidouEtq && FEtiqueta.atualizaLoteAbate == 1;
     if (!entrada && !lotesAbate)
         return;
-    TConexao::IniciarTransacao(FConexao);
     try {
-        if (entrada) {
-            FEtiqueta.producao = 1;
-            GerarLoteEntrada(FConexao, FEtiqueta);
-        }
-        if (lotesAbate)
-            AtualizarLoteAbate(FConexao, FEtiqueta);
-        TConexao::Confirmar(FConexao);
+        TConexao::ExecutarEmTransacao(FConexao, [&] {
+            if (entrada) {
+                FEtiqueta.producao = 1;
+                GerarLoteEntrada(FConexao, FEtiqueta);
+            }
+            if (lotesAbate)
+                AtualizarLoteAbate(FConexao, FEtiqueta);
+        });
         FEnviou = true;
     } catch (const std::exception& e) {
-        try {
-            TConexao::Desfazer(FConexao);
-        } catch (const std::exception&) {
-        }
         MostrarMensagem("Problemas ao gerar Etiqueta Testeira! \r" + TextoErro(e), FonteGravacao, true);
         throw EFimTarefa();
     }

@@ -113,7 +113,7 @@ void TLayoutCampos::Compor(const TQuery& cabecalho, const TParametrosEtiquetaLis
         throw EErro("Layout inativo.");
     }
     const QString sqlDados = ConsultaDados(FEtiqueta, cabecalho);
-    TQuery dados(FConexao, sqlDados);
+    TQuery& dados = TConexao::ConsultaPreparada(FConexao, sqlDados);
     parametros.VincularParametros(dados);
     dados.Open();
 
@@ -131,7 +131,7 @@ void TLayoutCampos::Compor(const TQuery& cabecalho, const TParametrosEtiquetaLis
                                               : selecao + "   FROM (" + sqlDados + ") d";
     if (selecao.isEmpty())
         FColunas = {{"LINHA", false}};
-    TQuery composta(FConexao, comando);
+    TQuery& composta = TConexao::ConsultaPreparada(FConexao, comando);
     parametros.VincularParametros(composta);
     composta.Open();
     if (composta.IsEmpty()) {

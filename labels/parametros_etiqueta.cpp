@@ -112,7 +112,9 @@ void TParametrosEtiquetaList::VincularParametros(TQuery& q) const
 {
     for (const QString& nome : q.Params()) {
         const PParametrosEtiqueta entrada = GetParam(nome);
-        if (entrada && !VincularValor(q.ParamByName(nome), *entrada))
+        if (!entrada)
+            q.ParamByName(nome).Clear();
+        else if (!VincularValor(q.ParamByName(nome), *entrada))
             throw EErro("Atenção Problemas no parâmetro " + nome + " com valor " + TextoValor(entrada->valor)
                         + " e tipo de dados " + QString::number(static_cast<int>(entrada->tipoDados)));
     }

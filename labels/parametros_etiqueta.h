@@ -29,7 +29,7 @@ public:
     int Count() const { return static_cast<int>(FItens.size()); }
     // The first entry whose name equals NOME ignoring letter case; null when none.
     PParametrosEtiqueta GetParam(const QString& nome) const;
-    // Binds every parameter of Q that the list holds, with its type; the others stay null.
+    // Binds every parameter of Q that the list holds, with its type; the others are made null.
     // Raises EErro with the operator's message when a value does not fit its type.
     void VincularParametros(TQuery& q) const;
 

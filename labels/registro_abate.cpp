@@ -30,20 +30,12 @@ void AtualizarRegistroAbate(const QString& conexao, const TEtiqueta& etiqueta)
         Atualizar(conexao, impresso, etiqueta);
         return;
     }
-    TConexao::IniciarTransacao(conexao);
-    try {
+    TConexao::ExecutarEmTransacao(conexao, [&] {
         const int reimpressos = Atualizar(
             conexao, "UPDATE verto_pec.registro_abate SET segunda_via = 1, usuario_segunda_via = TRIM({usuario})"
                          + DoAnimal + " AND COALESCE(imprimiu, 0) = 1",
             etiqueta);
         if (reimpressos == 0)
             Atualizar(conexao, impresso, etiqueta);
-        TConexao::Confirmar(conexao);
-    } catch (...) {
-        try {
-            TConexao::Desfazer(conexao);
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
+    });
 }

@@ -60,6 +60,20 @@ protected:
         return textos;
     }
 
+    // A record that prints COPIAS copies of box NUMERO with layout LAYOUT to the simulator, for the
+    // plant's line.
+    TEtiqueta EtiquetaSimulador(int copias, const QString& numero, double layout) const
+    {
+        TEtiqueta etq;
+        etq.imprimeTesteira = true;
+        etq.qtdEtiquetas = copias;
+        etq.numeroCaixa = numero;
+        etq.idLinhaProducao = TPlantaTeste::Linha;
+        etq.idLayoutImpressao = layout;
+        etq.portaImpressora = FSimulador->Porta();
+        return etq;
+    }
+
     // Runs a label job for ETQ and waits up to 20 s for its end.
     static std::shared_ptr<TGeraEtiquetaTesteira> Imprimir(const TEtiqueta& etq)
     {

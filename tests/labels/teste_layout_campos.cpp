@@ -75,17 +75,7 @@ private:
                           {"data_producao", QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9))}});
     }
 
-    TEtiqueta Etiqueta(const QString& numeroCaixa) const
-    {
-        TEtiqueta etq;
-        etq.imprimeTesteira = true;
-        etq.qtdEtiquetas = 1;
-        etq.numeroCaixa = numeroCaixa;
-        etq.idLinhaProducao = TPlantaTeste::Linha;
-        etq.idLayoutImpressao = Layout;
-        etq.portaImpressora = FSimulador->Porta();
-        return etq;
-    }
+    TEtiqueta Etiqueta(const QString& numeroCaixa) const { return EtiquetaSimulador(1, numeroCaixa, Layout); }
 
     // Prints the layout through TLayoutCampos for the record ETQ; the operator's messages and the
     // cancellation reasons in MOTIVOS.

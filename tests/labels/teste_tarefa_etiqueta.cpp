@@ -38,13 +38,7 @@ private:
 
     TEtiqueta Etiqueta(int copias, const QString& numero) const
     {
-        TEtiqueta etq;
-        etq.imprimeTesteira = true;
-        etq.qtdEtiquetas = copias;
-        etq.numeroCaixa = numero;
-        etq.idLinhaProducao = TPlantaTeste::Linha;
-        etq.idLayoutImpressao = LayoutTeste;
-        etq.portaImpressora = FSimulador->Porta();
+        TEtiqueta etq = EtiquetaSimulador(copias, numero, LayoutTeste);
         etq.codigoProduto = "12345";
         return etq;
     }

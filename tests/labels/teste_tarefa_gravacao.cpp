@@ -22,13 +22,7 @@ private:
     // A record that writes the box's stock entry and prints the box number.
     TEtiqueta Etiqueta(int copias, const QString& numero) const
     {
-        TEtiqueta etq;
-        etq.imprimeTesteira = true;
-        etq.qtdEtiquetas = copias;
-        etq.numeroCaixa = numero;
-        etq.idLinhaProducao = TPlantaTeste::Linha;
-        etq.idLayoutImpressao = LayoutCaixa;
-        etq.portaImpressora = FSimulador->Porta();
+        TEtiqueta etq = EtiquetaSimulador(copias, numero, LayoutCaixa);
         etq.geraLoteEntrada = true;
         etq.sequencialProduto = TPlantaTeste::SequencialProduto;
         etq.codigoProduto = TPlantaTeste::CodigoProduto;
