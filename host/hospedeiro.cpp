@@ -9,7 +9,9 @@
 #include "registro_comandos.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QMessageBox>
 #include <QTextStream>
 
 namespace {
@@ -30,6 +32,16 @@ void Informar(const QString& texto)
 void Reclamar(const QString& texto)
 {
     QTextStream(stderr) << "estacao: " << texto << Qt::endl;
+}
+
+// Why the station cannot open: on standard error, and on a real display in a message box too
+// (Qt's offscreen platform has nobody to close it).
+void ReclamarNaTela(const TOpcoes& o, const QString& texto)
+{
+    Reclamar(texto);
+    const QString plataforma = QGuiApplication::platformName();
+    if (!o.semTela && plataforma != "offscreen" && plataforma != "minimal")
+        QMessageBox::critical(nullptr, QStringLiteral("Estação de produção"), texto);
 }
 
 struct TSessaoHospedeiro {
@@ -117,7 +129,7 @@ int ExecutarEstacao(const TOpcoes& o)
     try {
         sessao = std::make_unique<TSessaoHospedeiro>(o.configuracao, false);
         if (!TEsquema::Existe(ConexaoHospedeiro)) {
-            Reclamar("O banco de dados não tem o esquema da estação: execute \"estacao db init "
+            ReclamarNaTela(o, "O banco de dados não tem o esquema da estação: execute \"estacao db init "
                      "--config " + o.configuracao + "\".");
             return SaidaEntradaInvalida;
         }
@@ -125,12 +137,12 @@ int ExecutarEstacao(const TOpcoes& o)
         if (!o.registroComandos.isEmpty())
             TRegistroComandos::Abrir(o.registroComandos);
     } catch (const EErro& e) {
-        Reclamar(e.Mensagem());
+        ReclamarNaTela(o, e.Mensagem());
         return SaidaEntradaInvalida;
     }
     QLibrary biblioteca(QCoreApplication::applicationDirPath() + "/libproducao_automatizada.so");
     if (!biblioteca.load()) {
-        Reclamar("Não foi possível carregar a biblioteca da estação: " + biblioteca.errorString());
+        ReclamarNaTela(o, "Não foi possível carregar a biblioteca da estação: " + biblioteca.errorString());
         return SaidaFalha;
     }
     return ExecutarPlugin(biblioteca, o);

@@ -160,10 +160,10 @@ QString Processo();
 // :NOME_ESTACAO, :CODIGO_EMPRESA -> the workstation scale parameters.
 QString ParametrosProducao();
 // :data_criacao (the day at 00:00), :data_seguinte (the next day), :id_linha_producao (0: all),
-// :id_posterior_a (0: all; else only the rows written after that audit row)
-// -> the day's audit rows, newest first: id_producao_automatica, id_pre_etiqueta (text),
-// id_linha_producao, data_criacao, mensagem, data_etiqueta, op, numero_caixa, tara, peso,
-// peso_liquido, codigo_produto, descproduto, qtd_pecas.
+// :id_posterior_a and :id_anterior_a (only the audit rows between those two ids), :limite
+// -> the newest :limite of the day's audit rows, newest first: id_producao_automatica,
+// id_pre_etiqueta (text), id_linha_producao, data_criacao, mensagem, data_etiqueta, op,
+// numero_caixa, tara, peso, peso_liquido, codigo_produto, descproduto, qtd_pecas, string_plc.
 QString MainTable();
 // -> the fixed rows of the error table report, by code: codigo, descricao, exemplo1 and
 // exemplo2 (null when the code has no example reading).

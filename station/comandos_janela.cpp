@@ -19,8 +19,9 @@ QString FiltroLinhasUsuario()
            "                                 WHERE ul.usuario = TRIM({usuario}))";
 }
 
-// Stock-entry, tare and weight columns of an audit row joined with pre-label, product and entry.
-QString ColunasGradeComPreEtiqueta()
+// Stock-entry, tare and weight columns of an audit row joined with pre-label, product and entry;
+// the box string the row was written for.
+QString ColunasGrade()
 {
     return "CAST(pa.id_pre_etiqueta AS varchar(20)) AS id_pre_etiqueta, pa.id_linha_producao, "
            "pa.data_criacao, pa.mensagem_erro AS mensagem, le.data_etiqueta, "
@@ -30,15 +31,23 @@ QString ColunasGradeComPreEtiqueta()
            "le.peso + CASE WHEN COALESCE(pr.tara_producao, 0) <> 0 THEN pr.tara_producao "
            "               ELSE le.tara_total END AS peso, "
            "COALESCE(le.peso, pe.peso_liquido) AS peso_liquido, pr.codigo_produto, "
-           "pr.descricao AS descproduto, le.quantidade AS qtd_pecas ";
+           "pr.descricao AS descproduto, le.quantidade AS qtd_pecas, pa.string_plc ";
 }
 
-// The day (from :data_criacao up to :data_seguinte) and the line (all lines for 0).
-QString FiltroDiaLinha()
+// The rows the grid shows: automatic rows of an existing pre-label and rows whose pre-label does
+// not exist, of the day (from :data_criacao up to :data_seguinte) and the line (all lines for
+// 0), between the ids :id_posterior_a and :id_anterior_a, the newest :limite of them.
+QString AuditoriaDiaLinha()
 {
-    return "pa.data_criacao >= :data_criacao AND pa.data_criacao < :data_seguinte "
-           "AND (pa.id_linha_producao = :id_linha_producao OR :id_linha_producao = 0) "
-           "AND pa.id_producao_automatica > :id_posterior_a ";
+    return "SELECT pa.* FROM verto_pcp.producao_automatica pa "
+           " WHERE pa.data_criacao >= :data_criacao AND pa.data_criacao < :data_seguinte "
+           "   AND (pa.id_linha_producao = :id_linha_producao OR :id_linha_producao = 0) "
+           "   AND pa.id_producao_automatica > :id_posterior_a "
+           "   AND pa.id_producao_automatica < :id_anterior_a "
+           "   AND (pa.origem_automatica = 1 "
+           "        OR NOT EXISTS (SELECT 1 FROM verto_pcp.pre_etiqueta pe "
+           "                        WHERE pe.id_pre_etiqueta = pa.id_pre_etiqueta)) "
+           " ORDER BY pa.id_producao_automatica DESC LIMIT :limite";
 }
 
 // One code of the error table with its description and up to two example readings.
@@ -165,24 +174,13 @@ QString Comandos::ParametrosProducao()
 
 QString Comandos::MainTable()
 {
-    return "SELECT pa.id_producao_automatica, " + ColunasGradeComPreEtiqueta()
-           + "  FROM verto_pcp.producao_automatica pa "
-             "  JOIN verto_pcp.pre_etiqueta pe ON pe.id_pre_etiqueta = pa.id_pre_etiqueta "
+    return "SELECT pa.id_producao_automatica, " + ColunasGrade()
+           + "  FROM (" + AuditoriaDiaLinha() + ") pa "
+             "  LEFT JOIN verto_pcp.pre_etiqueta pe ON pe.id_pre_etiqueta = pa.id_pre_etiqueta "
              "  LEFT JOIN verto_pcp.lote_entrada le ON le.id_lote_entrada = pa.id_lote_entrada "
+             "        AND pe.id_pre_etiqueta IS NOT NULL "
              "  LEFT JOIN verto_ven.produto pr ON pr.sequencial_produto = le.sequencial_produto "
-             " WHERE pa.origem_automatica = 1 AND "
-           + FiltroDiaLinha()
-           + "UNION ALL "
-             "SELECT pa.id_producao_automatica, "
-             "       CAST(pa.id_pre_etiqueta AS varchar(20)) AS id_pre_etiqueta, "
-             "       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro AS mensagem, "
-             "       NULL AS data_etiqueta, pa.id_tabela_pcp AS op, NULL AS numero_caixa, "
-             "       NULL AS tara, NULL AS peso, NULL AS peso_liquido, NULL AS codigo_produto, "
-             "       NULL AS descproduto, NULL AS qtd_pecas "
-             "  FROM verto_pcp.producao_automatica pa "
-             " WHERE NOT EXISTS (SELECT 1 FROM verto_pcp.pre_etiqueta pe "
-             "                    WHERE pe.id_pre_etiqueta = pa.id_pre_etiqueta) AND "
-           + FiltroDiaLinha() + " ORDER BY 1 DESC";
+             " ORDER BY pa.id_producao_automatica DESC";
 }
 
 QString Comandos::ListError()

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTcpSocket>
 #include <QTimer>
@@ -75,6 +76,20 @@ void AumentarFonte(QWidget* controle, int pontos)
     QFont fonte = controle->font();
     fonte.setPointSize(pontos);
     controle->setFont(fonte);
+}
+
+// Makes the box CAIXA at least as wide as the widest of TEXTOS in its font.
+void AjustarLargura(QLineEdit* caixa, const QStringList& textos)
+{
+    const QFontMetrics medidas(caixa->font());
+    int largura = 0;
+    for (const QString& texto : textos)
+        largura = std::max(largura, medidas.horizontalAdvance(texto));
+    QStyleOptionFrame opcao;
+    opcao.initFrom(caixa);
+    opcao.lineWidth = caixa->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, caixa);
+    const QSize conteudo(largura + 2 * medidas.averageCharWidth(), medidas.height());
+    caixa->setMinimumWidth(caixa->style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, conteudo, caixa).width());
 }
 
 } // namespace
@@ -139,6 +154,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     edtprogresso->setObjectName("edtprogresso");
     edtprogresso->setReadOnly(true);
     AumentarFonte(edtprogresso, 28);
+    AjustarLarguraStatus();
     corpo->addWidget(edtprogresso);
     CriarGrade();
     auto* meio = new QHBoxLayout;
@@ -163,6 +179,15 @@ void TF_ProducaoAutomatizada::CriarControles()
     });
 }
 
+// The status box is wide enough for the station's own statuses to read whole, which sets the
+// window's least width.
+void TF_ProducaoAutomatizada::AjustarLarguraStatus()
+{
+    AjustarLargura(edtprogresso, {tr(StatusEstacaoPronta.toUtf8().constData()),
+                                  tr(StatusProcessando.toUtf8().constData()),
+                                  tr("Aguardando iniciar o processo..."), tr("Aguardando a pesagem...")});
+}
+
 QWidget* TF_ProducaoAutomatizada::CriarTopo()
 {
     auto* topo = new QWidget;
@@ -170,6 +195,7 @@ QWidget* TF_ProducaoAutomatizada::CriarTopo()
     DBLookupComboBox1 = new QComboBox;
     DBLookupComboBox1->setObjectName("DBLookupComboBox1");
     AumentarFonte(DBLookupComboBox1, 16);
+    DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cxDateEdit1 = new QDateEdit;
     cxDateEdit1->setObjectName("cxDateEdit1");
     cxDateEdit1->setDisplayFormat("dd/MM/yyyy");
@@ -249,7 +275,7 @@ QWidget* TF_ProducaoAutomatizada::CriarLegenda()
     disposicao->addWidget(CriarQuadrado(CorCaixaUtilizada));
     disposicao->addWidget(CriarRotulo(tr("Caixa já utilizada")));
     disposicao->addWidget(CriarRotulo("F10", true));
-    disposicao->addWidget(CriarRotulo(tr("- Parar Automação Asuan")));
+    disposicao->addWidget(CriarRotulo(tr("- Iniciar / Parar o processo")));
     disposicao->addStretch();
     cbMonitorar = new QCheckBox(tr("Monitorar"));
     cbMonitorar->setObjectName("cbMonitorar");
@@ -263,7 +289,7 @@ QWidget* TF_ProducaoAutomatizada::CriarLegenda()
 
 void TF_ProducaoAutomatizada::CriarGrade()
 {
-    FModeloGrade = new TModeloGrade(this);
+    FModeloGrade = new TModeloGrade(MainTable, this);
     cxGrid1 = new QTableView;
     cxGrid1->setObjectName("cxGrid1");
     cxGrid1->setModel(FModeloGrade);
@@ -287,6 +313,7 @@ void TF_ProducaoAutomatizada::LigarEventos()
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
             &TF_ProducaoAutomatizada::DBLookupComboBox1PropertiesEditValueChanged);
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::AtualizaBotaoInicio);
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::RecarregarGrade);
     connect(cbMonitorar, &QCheckBox::toggled, this, &TF_ProducaoAutomatizada::cbMonitorarClick);
     connect(cbReiniciaThread, &QCheckBox::toggled, this,
             [this](bool marcado) { FReiniciarMarcada = marcado; });
@@ -302,6 +329,9 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
     if (FMostrada)
         return;
     FMostrada = true;
+    // Without a display nobody sees the window: it is never painted again.
+    if (OperadorSemTela())
+        setUpdatesEnabled(false);
     ExecutarProtegido([this] { FormShow(); });
     if (FPreSelecao.monitorar)
         cbMonitorar->setChecked(true);
@@ -348,13 +378,12 @@ void TF_ProducaoAutomatizada::FormShow()
     setWindowState(windowState() | Qt::WindowMaximized);
     AbrirListaLinhas();
     SelecionarPreSelecao();
-    setWindowTitle(LinhaSelecionada().fornecedorEsteiraAutomat == "Asuan"
-                       ? tr("Produção Automática - Asuan")
-                       : tr("Produção Automática - Conexão Balança/Leitor Serial"));
+    DefinirCaption();
     AtualizaBotaoInicio();
     const QDate hoje = DataServidor(FConexao).date();
     cxDateEdit1->setDate(FPreSelecao.data.isValid() ? FPreSelecao.data : hoje);
     edtestacao->setText(NomeTerminal());
+    AjustarLargura(edtestacao, {edtestacao->text()});
     {
         QMutexLocker trava(&FTravaCopias);
         FNomeEstacao = edtestacao->text();
@@ -364,6 +393,8 @@ void TF_ProducaoAutomatizada::FormShow()
     TimerThread->stop();
     codControleConexao = 10;
     AtualizaBotaoInicio();
+    FGradeAtiva = true;
+    AtualizarGrade(false);
 }
 
 void TF_ProducaoAutomatizada::AbrirListaLinhas()
@@ -388,6 +419,7 @@ void TF_ProducaoAutomatizada::AbrirListaLinhas()
         DBLookupComboBox1->addItem(id == 0 ? tr("TODAS") : Q_Empresa.FieldByName("descricao").AsString(), id);
     }
     DBLookupComboBox1->setCurrentIndex(-1);
+    DBLookupComboBox1->setMinimumWidth(DBLookupComboBox1->sizeHint().width());
     Q_Empresa.First();
     Q_EmpresaAfterScroll();
     // The list always holds the row "TODAS".
@@ -487,6 +519,26 @@ void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
     AtualizarCopiaLinha();
     AbrirProcessos(LinhaSelecionada().idLinhaProducao);
     AtualizaBotaoInicio();
+    DefinirCaption();
+    RecarregarGrade();
+}
+
+// The caption names the line's equipment: the Asuan PLC, a conveyor (the Aplipack one also for
+// "TODAS" when the user has an Aplipack line), or the barcode reader and scale of a plain line.
+void TF_ProducaoAutomatizada::DefinirCaption()
+{
+    const TLinhaSelecionada linha = LinhaSelecionada();
+    QString fornecedor = linha.fornecedorEsteiraAutomat;
+    if (linha.descricao == "TODAS" && LinhaAplipack())
+        fornecedor = "Aplipack";
+    if (fornecedor == "Asuan")
+        setWindowTitle(tr("Produção Automática - Asuan"));
+    else if (fornecedor == "Torfresma")
+        setWindowTitle(tr("Produção Automática - Esteira Torfresma"));
+    else if (fornecedor == "Aplipack")
+        setWindowTitle(tr("Produção Automática - Esteira Aplipack"));
+    else
+        setWindowTitle(tr("Produção Automática - Conexão Balança/Leitor Serial"));
 }
 
 void TF_ProducaoAutomatizada::AtualizarCopiaLinha()
@@ -772,6 +824,8 @@ void TF_ProducaoAutomatizada::DefinirStatus(const QString& texto)
 {
     NaJanela([this, texto] {
         edtprogresso->setText(tr(texto.toUtf8().constData()));
+        edtprogresso->setCursorPosition(0);
+        edtprogresso->setToolTip(edtprogresso->text());
         InterfaceOperador().Registrar(texto);
     });
 }
@@ -820,24 +874,16 @@ void TF_ProducaoAutomatizada::AtualizarGrade(bool somenteNovas)
 {
     const QDate dia = cxDateEdit1->date();
     const qint64 linha = static_cast<qint64>(LinhaSelecionada().idLinhaProducao);
-    const bool novas = somenteNovas && FGradeDia == dia && FGradeLinha == linha;
-    MainTable.Close();
-    MainTable.ParamByName("data_criacao").AsDateTime(dia.startOfDay());
-    MainTable.ParamByName("data_seguinte").AsDateTime(dia.addDays(1).startOfDay());
-    MainTable.ParamByName("id_linha_producao").AsInteger(linha);
-    MainTable.ParamByName("id_posterior_a").AsFloat(novas ? FGradeUltimoId : 0);
-    MainTable.Open();
-    if (novas)
-        FModeloGrade->AcrescentarNoTopo(MainTable);
+    if (somenteNovas && FModeloGrade->Mostra(dia, linha))
+        FModeloGrade->AcrescentarNovas();
     else
-        FModeloGrade->Carregar(MainTable);
-    FGradeDia = dia;
-    FGradeLinha = linha;
-    if (!novas)
-        FGradeUltimoId = 0;
-    MainTable.First();
-    if (!MainTable.IsEmpty())
-        FGradeUltimoId = std::max(FGradeUltimoId, MainTable.FieldByName("id_producao_automatica").AsFloat());
+        FModeloGrade->Abrir(dia, linha);
+}
+
+void TF_ProducaoAutomatizada::RecarregarGrade()
+{
+    if (FGradeAtiva)
+        ExecutarProtegido([this] { AtualizarGrade(false); });
 }
 
 void TF_ProducaoAutomatizada::cbMonitorarClick(bool marcado)

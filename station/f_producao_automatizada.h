@@ -62,6 +62,8 @@ public:
     // Reloads the grid; with SOMENTENOVAS only the rows newer than those shown are added when
     // it shows the same day and line.
     void AtualizarGrade(bool somenteNovas);
+    // Shows the chosen line's and day's rows, once the window is up.
+    void RecarregarGrade();
     void ExecutarDepoisThread();
     static bool PortIsOpen(quint16 APort, const QString& AAddress);
 
@@ -91,6 +93,7 @@ protected:
 private:
     void CriarControles();
     QWidget* CriarTopo();
+    void AjustarLarguraStatus();
     QWidget* CriarColunaDireita();
     QWidget* CriarLegenda();
     void CriarGrade();
@@ -102,6 +105,7 @@ private:
     void SelecionarPreSelecao();
     void AbrirParametros();
     void Q_EmpresaAfterScroll();
+    void DefinirCaption();
     void DBLookupComboBox1PropertiesEditValueChanged(int indice);
     void AbrirProcessos(double idLinha);
     void AtualizarCopiaLinha();
@@ -180,8 +184,6 @@ private:
     // Refreshes the grid after boxes, at most four times a second, so that a busy line never
     // waits for the grid.
     QTimer* FTemporizadorGrade = nullptr;
-    // Day, line and newest audit row the grid shows.
-    QDate FGradeDia;
-    qint64 FGradeLinha = -1;
-    double FGradeUltimoId = 0;
+    // The grid follows the line and the day once the window has shown them.
+    bool FGradeAtiva = false;
 };

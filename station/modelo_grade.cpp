@@ -2,10 +2,12 @@
 #include "modelo_grade.h"
 
 #include "query.h"
+#include "string_caixa.h"
+#include "texto_numero.h"
 
 #include <QCoreApplication>
-
 #include <QLocale>
+#include <limits>
 
 namespace {
 
@@ -67,37 +69,108 @@ QString FormatarPeso(double valor)
     return local.toString(valor, 'f', 3);
 }
 
-QVector<QVariant> TModeloGrade::LerLinha(const TQuery& consulta)
+TModeloGrade::TModeloGrade(TQuery& consulta, QObject* parent)
+    : QAbstractTableModel(parent), FConsulta(consulta)
 {
-    QVector<QVariant> valores;
-    for (const TColunaGrade& coluna : COLUNAS) {
-        const TCampo campo = consulta.FieldByName(coluna.campo);
-        valores.append(coluna.formato == TFormato::DataHora && !campo.IsNull()
-                           ? QVariant(campo.AsDateTime()) : campo.Value());
-    }
-    return valores;
 }
 
-void TModeloGrade::Carregar(TQuery& consulta)
+// A refused box has no stock entry: its product and the weight read come from its box string.
+TModeloGrade::TLinhaGrade TModeloGrade::LerLinha(const TQuery& consulta)
+{
+    TLinhaGrade linha;
+    linha.id = consulta.FieldByName("id_producao_automatica").AsInteger();
+    for (const TColunaGrade& coluna : COLUNAS) {
+        const TCampo campo = consulta.FieldByName(coluna.campo);
+        linha.valores.append(coluna.formato == TFormato::DataHora && !campo.IsNull()
+                                 ? QVariant(campo.AsDateTime()) : campo.Value());
+    }
+    QVariant& produto = linha.valores[Coluna("Produto")];
+    if (produto.isNull()) {
+        const QString caixa = consulta.FieldByName("string_plc").AsString();
+        if (const auto numero = StringCaixa::NumeroProduto(caixa))
+            produto = TextoNumero(*numero);
+        if (const auto peso = StringCaixa::PesoBruto(caixa))
+            linha.valores[Coluna("Peso Bruto")] = *peso;
+    }
+    return linha;
+}
+
+QVector<TModeloGrade::TLinhaGrade> TModeloGrade::Ler(qint64 posteriorA, qint64 anteriorA, int limite)
+{
+    FConsulta.Close();
+    FConsulta.ParamByName("data_criacao").AsDateTime(FDia.startOfDay());
+    FConsulta.ParamByName("data_seguinte").AsDateTime(FDia.addDays(1).startOfDay());
+    FConsulta.ParamByName("id_linha_producao").AsInteger(FLinha);
+    FConsulta.ParamByName("id_posterior_a").AsInteger(posteriorA);
+    FConsulta.ParamByName("id_anterior_a").AsInteger(anteriorA);
+    FConsulta.ParamByName("limite").AsInteger(limite);
+    FConsulta.Open();
+    QVector<TLinhaGrade> linhas;
+    for (FConsulta.First(); !FConsulta.Eof(); FConsulta.Next())
+        linhas.append(LerLinha(FConsulta));
+    FConsulta.Close();
+    return linhas;
+}
+
+void TModeloGrade::Abrir(const QDate& dia, qint64 linha)
 {
     beginResetModel();
-    FLinhas.clear();
-    for (consulta.First(); !consulta.Eof(); consulta.Next())
-        FLinhas.append(LerLinha(consulta));
+    FDia = dia;
+    FLinha = linha;
+    FLimite = TamanhoPagina;
+    FLinhas = Ler(0, std::numeric_limits<qint64>::max(), TamanhoPagina);
+    FMaisAntigas = FLinhas.size() == TamanhoPagina;
     endResetModel();
 }
 
-void TModeloGrade::AcrescentarNoTopo(TQuery& consulta)
+// More new rows than a page: the newest page is shown, as when the day is opened.
+void TModeloGrade::AcrescentarNovas()
 {
-    if (consulta.IsEmpty())
+    const qint64 maisNova = FLinhas.isEmpty() ? 0 : FLinhas.first().id;
+    QVector<TLinhaGrade> novas = Ler(maisNova, std::numeric_limits<qint64>::max(), TamanhoPagina);
+    if (novas.size() == TamanhoPagina) {
+        Abrir(FDia, FLinha);
         return;
-    QVector<QVector<QVariant>> novas;
-    for (consulta.First(); !consulta.Eof(); consulta.Next())
-        novas.append(LerLinha(consulta));
+    }
+    if (novas.isEmpty())
+        return;
     beginInsertRows({}, 0, static_cast<int>(novas.size()) - 1);
-    for (auto linha = novas.rbegin(); linha != novas.rend(); ++linha)
-        FLinhas.prepend(std::move(*linha));
+    novas.append(std::move(FLinhas));
+    FLinhas = std::move(novas);
     endInsertRows();
+    DescartarExcedentes();
+}
+
+// The oldest rows beyond the limit are let go; scrolling down reads them again.
+void TModeloGrade::DescartarExcedentes()
+{
+    if (FLinhas.size() <= FLimite)
+        return;
+    beginRemoveRows({}, FLimite, static_cast<int>(FLinhas.size()) - 1);
+    FLinhas.resize(FLimite);
+    FMaisAntigas = true;
+    endRemoveRows();
+}
+
+bool TModeloGrade::canFetchMore(const QModelIndex& pai) const
+{
+    return !pai.isValid() && FMaisAntigas;
+}
+
+void TModeloGrade::fetchMore(const QModelIndex& pai)
+{
+    if (pai.isValid() || !FMaisAntigas)
+        return;
+    const qint64 maisAntiga = FLinhas.isEmpty() ? std::numeric_limits<qint64>::max() : FLinhas.last().id;
+    QVector<TLinhaGrade> antigas = Ler(0, maisAntiga, TamanhoPagina);
+    FMaisAntigas = antigas.size() == TamanhoPagina;
+    if (antigas.isEmpty())
+        return;
+    const int primeira = static_cast<int>(FLinhas.size());
+    beginInsertRows({}, primeira, primeira + static_cast<int>(antigas.size()) - 1);
+    FLinhas.append(std::move(antigas));
+    endInsertRows();
+    FLimite = std::max(FLimite, static_cast<int>(FLinhas.size()));
 }
 
 int TModeloGrade::rowCount(const QModelIndex& pai) const
@@ -152,7 +225,7 @@ int TModeloGrade::Coluna(const QString& caption)
 
 QVariant TModeloGrade::Texto(int linha, int coluna) const
 {
-    const QVariant& valor = FLinhas[linha][coluna];
+    const QVariant& valor = FLinhas[linha].valores[coluna];
     if (valor.isNull())
         return QString();
     switch (COLUNAS[coluna].formato) {
@@ -175,7 +248,7 @@ QVariant TModeloGrade::Alinhamento(int coluna) const
 
 QVariant TModeloGrade::Fundo(int linha) const
 {
-    const QVariant& mensagem = FLinhas[linha][Coluna("Mensagem")];
+    const QVariant& mensagem = FLinhas[linha].valores[Coluna("Mensagem")];
     if (mensagem.isNull())
         return {};
     const std::optional<QColor> cor = CorMensagem(mensagem.toString());

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QDate>
 #include <QVariant>
 #include <QVector>
 #include <optional>
@@ -20,17 +21,26 @@ std::optional<QColor> CorMensagem(const QString& mensagem);
 // A weight as ",0.000;-,0.000": three decimals with the locale's thousands separator.
 QString FormatarPeso(double valor);
 
+// The day's rows of a line, newest on top, read a page at a time as the view scrolls down; new
+// rows come in on top while the rows held stay as many as the operator has scrolled through.
 class TModeloGrade : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    static constexpr int TamanhoPagina = 200;
 
-    // Replaces the rows with every row of the open query CONSULTA.
-    void Carregar(TQuery& consulta);
-    // Puts every row of the open query CONSULTA (rows newer than those shown) above the others.
-    void AcrescentarNoTopo(TQuery& consulta);
+    // CONSULTA: the statement of the day's rows (MainTable), on the window's connection.
+    TModeloGrade(TQuery& consulta, QObject* parent = nullptr);
 
+    // Shows the newest rows of day DIA and line LINHA (0: all lines).
+    void Abrir(const QDate& dia, qint64 linha);
+    // Puts the rows written since the newest one shown on top.
+    void AcrescentarNovas();
+    // Whether the rows shown are those of DIA and LINHA.
+    bool Mostra(const QDate& dia, qint64 linha) const { return FDia == dia && FLinha == linha; }
+
+    bool canFetchMore(const QModelIndex& pai) const override;
+    void fetchMore(const QModelIndex& pai) override;
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
     QVariant data(const QModelIndex& indice, int papel) const override;
@@ -40,13 +50,28 @@ public:
     // The column shown under CAPTION; -1 when there is none.
     static int Coluna(const QString& caption);
     // The raw value of the grid column COLUNA of row LINHA.
-    QVariant Valor(int linha, int coluna) const { return FLinhas[linha][coluna]; }
+    QVariant Valor(int linha, int coluna) const { return FLinhas[linha].valores[coluna]; }
 
 private:
-    static QVector<QVariant> LerLinha(const TQuery& consulta);
+    struct TLinhaGrade {
+        qint64 id = 0;
+        QVector<QVariant> valores;
+    };
+
+    // The rows with ids between POSTERIORA and ANTERIORA, newest first, at most LIMITE of them.
+    QVector<TLinhaGrade> Ler(qint64 posteriorA, qint64 anteriorA, int limite);
+    static TLinhaGrade LerLinha(const TQuery& consulta);
+    void DescartarExcedentes();
     QVariant Texto(int linha, int coluna) const;
     QVariant Alinhamento(int coluna) const;
     QVariant Fundo(int linha) const;
 
-    QVector<QVector<QVariant>> FLinhas;
+    TQuery& FConsulta;
+    QDate FDia;
+    qint64 FLinha = -1;
+    QVector<TLinhaGrade> FLinhas;
+    // Older rows than those held may exist.
+    bool FMaisAntigas = false;
+    // How many rows are held at most: a page, or as many as the operator scrolled through.
+    int FLimite = TamanhoPagina;
 };

@@ -6,6 +6,7 @@
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "erros_caixa.h"
+#include "string_caixa.h"
 #include "texto_numero.h"
 
 using namespace ErrosCaixa;
@@ -84,14 +85,14 @@ bool TThreadLeitura::RegistrarCaixa()
 // zero or not a number refuses the box.
 void TThreadLeitura::LerCaixa()
 {
-    const QString codigo = FRetorno.left(9).trimmed();
-    double valor = 0;
-    if (codigo.isEmpty() || !LerNumero(codigo, valor) || valor == 0) {
+    const std::optional<double> produto = StringCaixa::NumeroProduto(FRetorno);
+    if (!produto) {
         vERRO = ERRO_0001;
         return;
     }
-    FCodigoProduto = TextoNumero(valor);
-    FNumeroCaixa = FRetorno.mid(9, 10);
+    FCodigoProduto = TextoNumero(*produto);
+    FNumeroCaixa = StringCaixa::PreEtiqueta(FRetorno);
+    double valor = 0;
     if (FNumeroCaixa.isEmpty() || FNumeroCaixa == "0000000000" || !LerNumero(FNumeroCaixa, valor))
         vERRO = ERRO_0001;
 }
@@ -144,19 +145,15 @@ void TThreadLeitura::VerificarLinha()
 // count that is not a number refuses the box as unread.
 void TThreadLeitura::VerificarPesoEPecas()
 {
-    FTemperatura = FRetorno.mid(19, 1);
-    FTipoLinha = FRetorno.mid(20, 1);
-    FPeso = FRetorno.mid(25);
-    const qsizetype g = FPeso.indexOf('g');
-    if (g >= 0)
-        FPeso.remove(g, 1);
-    double gramas = 0;
-    Peso_Gravar = LerNumero(FPeso, gramas) ? gramas / 1000 : 0;
+    FTemperatura = StringCaixa::Temperatura(FRetorno);
+    FTipoLinha = StringCaixa::TipoLinha(FRetorno);
+    FPeso = StringCaixa::Gramas(FRetorno);
+    Peso_Gravar = StringCaixa::PesoBruto(FRetorno).value_or(0);
     if (Peso_Gravar <= 0) {
         vERRO = ERRO_0002;
         return;
     }
-    FPecas = FRetorno.mid(22, 2);
+    FPecas = StringCaixa::Pecas(FRetorno);
     double pecas = 0;
     if (!FPecas.trimmed().isEmpty() && !LerNumero(FPecas, pecas))
         vERRO = ERRO_0010;

@@ -86,7 +86,7 @@
     </message>
     <message>
         <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
-        <translation>Choose one of the states, "Active" or "Inactive"!</translation>
+        <translation>Choose one of the states, &quot;Active&quot; or &quot;Inactive&quot;!</translation>
     </message>
 </context>
 <context>
@@ -312,10 +312,6 @@
         <translation>Box already used</translation>
     </message>
     <message>
-        <source>- Parar Automação Asuan</source>
-        <translation>- Stop Asuan Automation</translation>
-    </message>
-    <message>
         <source>Monitorar</source>
         <translation>Monitor</translation>
     </message>
@@ -365,7 +361,7 @@
     </message>
     <message>
         <source>O usuário %1 não tem linhas de produção automatizadas: verifique as empresas permitidas e as linhas de produção do usuário.</source>
-        <translation>User %1 has no automated production lines: check the user's permitted companies and production lines.</translation>
+        <translation>User %1 has no automated production lines: check the user&apos;s permitted companies and production lines.</translation>
     </message>
     <message>
         <source>Linha de produção %1 não encontrada: ela não existe, não está ativa, não usa a esteira automatizada ou não é permitida ao usuário %2.</source>
@@ -398,6 +394,18 @@
     <message>
         <source>Tabela de Erros do PLC / ERP gravada em %1</source>
         <translation>PLC / ERP Error Table written to %1</translation>
+    </message>
+    <message>
+        <source>- Iniciar / Parar o processo</source>
+        <translation>- Start / Stop the process</translation>
+    </message>
+    <message>
+        <source>Produção Automática - Esteira Torfresma</source>
+        <translation>Automatic Production - Torfresma Conveyor</translation>
+    </message>
+    <message>
+        <source>Produção Automática - Esteira Aplipack</source>
+        <translation>Automatic Production - Aplipack Conveyor</translation>
     </message>
 </context>
 <context>

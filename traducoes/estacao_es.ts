@@ -86,7 +86,7 @@
     </message>
     <message>
         <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
-        <translation>¡Informe una de las situaciones, "Activo" o "Inactivo"!</translation>
+        <translation>¡Informe una de las situaciones, &quot;Activo&quot; o &quot;Inactivo&quot;!</translation>
     </message>
 </context>
 <context>
@@ -312,10 +312,6 @@
         <translation>Caja ya utilizada</translation>
     </message>
     <message>
-        <source>- Parar Automação Asuan</source>
-        <translation>- Detener Automatización Asuan</translation>
-    </message>
-    <message>
         <source>Monitorar</source>
         <translation>Monitorear</translation>
     </message>
@@ -398,6 +394,18 @@
     <message>
         <source>Tabela de Erros do PLC / ERP gravada em %1</source>
         <translation>Tabla de Errores del PLC / ERP grabada en %1</translation>
+    </message>
+    <message>
+        <source>- Iniciar / Parar o processo</source>
+        <translation>- Iniciar / Detener el proceso</translation>
+    </message>
+    <message>
+        <source>Produção Automática - Esteira Torfresma</source>
+        <translation>Producción Automática - Cinta Torfresma</translation>
+    </message>
+    <message>
+        <source>Produção Automática - Esteira Aplipack</source>
+        <translation>Producción Automática - Cinta Aplipack</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 // The station window on the test plant: line list, caption, start button state, grid rows and
-// colours, status colour, monitoring log and the host's preselection.
+// colours, the grid read a page at a time, status colour, least size, monitoring log and the
+// host's preselection.
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "modelo_grade.h"
@@ -46,7 +47,7 @@ private:
     void InserirLinha(int id, const QVariantMap& diferencas = {}, bool doUsuario = true);
     void InserirAuditoria(int id, const QVariant& linha, const QVariant& preEtiqueta,
                           const QString& mensagem, const QDateTime& criacao,
-                          const QVariant& loteEntrada = {});
+                          const QVariant& loteEntrada = {}, const QVariant& stringCaixa = {});
     void SelecionarLinha(const QString& descricao);
     QTableView* AtualizarGrade();
     QStringList TextosColuna(const QString& caption);
@@ -63,8 +64,13 @@ private slots:
     void colorirGrade_data();
     void colorirGrade();
     void mostrarTodasLinhas();
+    void carregarGradeSemAtualizar();
     void atualizarPelaThreadSoAsNovas();
+    void lerGradePorPaginas();
     void mostrarColunasDaCaixa();
+    void mostrarCaixaRecusada_data();
+    void mostrarCaixaRecusada();
+    void caberNoTamanhoMinimo();
     void formatarPeso_data();
     void formatarPeso();
     void colorirStatus_data();
@@ -119,12 +125,13 @@ void TTesteJanela::InserirLinha(int id, const QVariantMap& diferencas, bool doUs
 
 void TTesteJanela::InserirAuditoria(int id, const QVariant& linha, const QVariant& preEtiqueta,
                                     const QString& mensagem, const QDateTime& criacao,
-                                    const QVariant& loteEntrada)
+                                    const QVariant& loteEntrada, const QVariant& stringCaixa)
 {
     FPlanta->Inserir("verto_pcp.producao_automatica",
                      {{"id_producao_automatica", id}, {"id_linha_producao", linha},
                       {"id_pre_etiqueta", preEtiqueta}, {"mensagem_erro", mensagem},
-                      {"data_criacao", criacao}, {"id_lote_entrada", loteEntrada}});
+                      {"data_criacao", criacao}, {"id_lote_entrada", loteEntrada},
+                      {"string_plc", stringCaixa}});
 }
 
 void TTesteJanela::SelecionarLinha(const QString& descricao)
@@ -176,8 +183,9 @@ void TTesteJanela::definirCaption_data()
     QTest::addColumn<QString>("fornecedor");
     QTest::addColumn<QString>("caption");
     QTest::newRow("Asuan") << "Asuan" << "Produção Automática - Asuan";
-    QTest::newRow("Torfresma") << "Torfresma" << "Produção Automática - Conexão Balança/Leitor Serial";
-    QTest::newRow("Aplipack") << "Aplipack" << "Produção Automática - Conexão Balança/Leitor Serial";
+    QTest::newRow("Torfresma") << "Torfresma" << "Produção Automática - Esteira Torfresma";
+    QTest::newRow("Aplipack") << "Aplipack" << "Produção Automática - Esteira Aplipack";
+    QTest::newRow("leitor e balança") << "" << "Produção Automática - Conexão Balança/Leitor Serial";
 }
 
 void TTesteJanela::definirCaption()
@@ -188,6 +196,13 @@ void TTesteJanela::definirCaption()
     QCOMPARE(AbrirJanela().windowTitle(), caption);
     QVERIFY(FJanela->windowState() & Qt::WindowMaximized);
     QVERIFY(!(FJanela->windowFlags() & Qt::WindowMinimizeButtonHint));
+    InserirLinha(2, {{"descricao", "LINHA ASUAN"}, {"fornecedor_esteira_automat", "Asuan"}});
+    InserirLinha(3, {{"descricao", "LINHA LEITOR"}, {"fornecedor_esteira_automat", QVariant()}});
+    AbrirJanela();
+    SelecionarLinha("LINHA ASUAN");
+    QCOMPARE(FJanela->windowTitle(), QString("Produção Automática - Asuan"));
+    SelecionarLinha("LINHA LEITOR");
+    QCOMPARE(FJanela->windowTitle(), QString("Produção Automática - Conexão Balança/Leitor Serial"));
 }
 
 void TTesteJanela::habilitarBotaoInicio_data()
@@ -286,6 +301,26 @@ void TTesteJanela::mostrarTodasLinhas()
     QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: a"}));
 }
 
+// The grid shows the chosen line's and day's rows as the window opens and whenever the line or the
+// day changes, without the refresh button.
+void TTesteJanela::carregarGradeSemAtualizar()
+{
+    InserirLinha(2);
+    FPlanta->Inserir("verto_pcp.pre_etiqueta", {{"id_pre_etiqueta", 2001}, {"id_linha_producao", 2}});
+    const QDateTime hoje = FPlanta->Hoje();
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0014: hoje", hoje.addSecs(60));
+    InserirAuditoria(2, 2, 2001, "ERROR_0014: linha 2", hoje.addSecs(120));
+    InserirAuditoria(3, TPlantaTeste::Linha, 1002, "ERROR_0014: ontem", hoje.addDays(-1));
+    AbrirJanela({QString::number(TPlantaTeste::Linha), {}, false});
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: hoje"}));
+
+    SelecionarLinha("LINHA 2");
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: linha 2"}));
+    SelecionarLinha("LINHA TESTE");
+    Controle<QDateEdit>("cxDateEdit1")->setDate(hoje.date().addDays(-1));
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: ontem"}));
+}
+
 // The refresh the reading thread asks for after each box adds the rows written since; a change
 // of line reads the day again.
 void TTesteJanela::atualizarPelaThreadSoAsNovas()
@@ -308,6 +343,37 @@ void TTesteJanela::atualizarPelaThreadSoAsNovas()
     SelecionarLinha("LINHA 2");
     FJanela->ExecutaBotaoAtualizar();
     QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: outra linha"}));
+}
+
+// The day is read a page at a time as the view scrolls down, newest first, with no row twice or
+// missing; new rows come in on top while the rows held stay as many as before.
+void TTesteJanela::lerGradePorPaginas()
+{
+    const int pagina = TModeloGrade::TamanhoPagina;
+    const int total = 2 * pagina + 50;
+    const QDateTime hoje = FPlanta->Hoje();
+    for (int id = 1; id <= total; ++id)
+        InserirAuditoria(id, TPlantaTeste::Linha, 1001, QString("ERROR_0014: %1").arg(id), hoje.addSecs(id));
+    AbrirJanela({QString::number(TPlantaTeste::Linha), {}, false});
+    QAbstractItemModel* modelo = Controle<QTableView>("cxGrid1")->model();
+    QCOMPARE(modelo->rowCount(), pagina);
+    QVERIFY(modelo->canFetchMore({}));
+    InserirAuditoria(total + 1, TPlantaTeste::Linha, 1001, "ERROR_0014: nova", hoje.addSecs(total + 1));
+    FJanela->ExecutaBotaoAtualizar();
+    QTRY_COMPARE(TextosColuna("Mensagem").first(), QString("ERROR_0014: nova"));
+    QCOMPARE(modelo->rowCount(), pagina);
+
+    while (modelo->canFetchMore({}))
+        modelo->fetchMore({});
+    QStringList esperadas{"ERROR_0014: nova"};
+    for (int id = total; id >= 1; --id)
+        esperadas.append(QString("ERROR_0014: %1").arg(id));
+    QCOMPARE(TextosColuna("Mensagem"), esperadas);
+    InserirAuditoria(total + 2, TPlantaTeste::Linha, 1001, "ERROR_0014: outra", hoje.addSecs(total + 2));
+    FJanela->ExecutaBotaoAtualizar();
+    QTRY_COMPARE(TextosColuna("Mensagem").first(), QString("ERROR_0014: outra"));
+    QCOMPARE(modelo->rowCount(), total + 1);
+    QVERIFY(modelo->canFetchMore({}));
 }
 
 void TTesteJanela::mostrarColunasDaCaixa()
@@ -338,6 +404,63 @@ void TTesteJanela::mostrarColunasDaCaixa()
     QCOMPARE(grade->horizontalHeader()->sectionResizeMode(TModeloGrade::Coluna("Mensagem")),
              QHeaderView::Stretch);
     QCOMPARE(modelo->flags(modelo->index(0, 0)) & Qt::ItemIsEditable, Qt::ItemFlags());
+}
+
+// A refused box has no stock entry: the grid shows the product and the gross weight its box string
+// held, when the string holds them.
+void TTesteJanela::mostrarCaixaRecusada_data()
+{
+    QTest::addColumn<QVariant>("stringCaixa");
+    QTest::addColumn<QString>("produto");
+    QTest::addColumn<QString>("pesoBruto");
+    QTest::newRow("peso acima") << QVariant("0000123450000001001R1002%20500g") << "12345" << "20.500";
+    QTest::newRow("sem peso") << QVariant("0000123450000001001R1002%00000g") << "12345" << "";
+    QTest::newRow("sem produto") << QVariant("0000000000000001001R1002%20500g") << "" << "20.500";
+    QTest::newRow("mensagem Aplipack") << QVariant("ABPE01001X012345R02Y20.50") << "" << "";
+    QTest::newRow("sem string") << QVariant() << "" << "";
+}
+
+void TTesteJanela::mostrarCaixaRecusada()
+{
+    QFETCH(QVariant, stringCaixa);
+    QFETCH(QString, produto);
+    QFETCH(QString, pesoBruto);
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0003: Peso acima do permitido",
+                     FPlanta->Hoje().addSecs(60), {}, stringCaixa);
+    InserirAuditoria(2, TPlantaTeste::Linha, 99999, "ERROR_0004: Pré-etiqueta não existe",
+                     FPlanta->Hoje().addSecs(120), {}, stringCaixa);
+    AbrirJanela({QString::number(TPlantaTeste::Linha), {}, false});
+    QCOMPARE(TextosColuna("Produto"), QStringList({produto, produto}));
+    QCOMPARE(TextosColuna("Peso Bruto"), QStringList({pesoBruto, pesoBruto}));
+    QCOMPARE(TextosColuna("Tara"), QStringList({"", ""}));
+    QCOMPARE(TextosColuna("Descrição"), QStringList({"", ""}));
+}
+
+// Below the size the window asks for, every control of the top row and the legend reads whole,
+// and so do the station's own statuses.
+void TTesteJanela::caberNoTamanhoMinimo()
+{
+    InserirLinha(2, {{"descricao", "LINHA DE DESOSSA E EMBALAGEM A VÁCUO 2"}});
+    AbrirJanela({QString::number(TPlantaTeste::Linha), {}, false});
+    FJanela->setWindowState(Qt::WindowNoState);
+    FJanela->resize(600, 400);
+    QCoreApplication::processEvents();
+    QVERIFY(FJanela->width() > 600);
+    QList<QWidget*> controles;
+    for (const char* classe : {"QLabel", "QAbstractButton", "QComboBox", "QDateEdit"})
+        for (QWidget* controle : FJanela->findChildren<QWidget*>())
+            if (controle->inherits(classe) && controle->isVisible())
+                controles.append(controle);
+    for (QWidget* controle : controles)
+        QVERIFY2(controle->width() >= controle->sizeHint().width(),
+                 qPrintable(controle->metaObject()->className() + QString(" ") + controle->objectName()));
+    auto* estacao = Controle<QLineEdit>("edtestacao");
+    QVERIFY(estacao->fontMetrics().horizontalAdvance(estacao->text()) < estacao->contentsRect().width());
+    auto* status = Controle<QLineEdit>("edtprogresso");
+    for (const QString& texto : {QString("ERP Disponível - Aguardando Retorno..."), AGUARDANDO}) {
+        FJanela->DefinirStatus(texto);
+        QVERIFY(status->fontMetrics().horizontalAdvance(texto) < status->contentsRect().width());
+    }
 }
 
 void TTesteJanela::formatarPeso_data()

@@ -67,8 +67,8 @@ private slots:
         QTest::addColumn<int>("idioma");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("iniciar");
-        QTest::newRow("inglês") << 3 << "Automatic Production - Scale/Serial Reader Connection" << "Start";
-        QTest::newRow("espanhol") << 2 << "Producción Automática - Conexión Balanza/Lector Serial" << "Iniciar";
+        QTest::newRow("inglês") << 3 << "Automatic Production - Torfresma Conveyor" << "Start";
+        QTest::newRow("espanhol") << 2 << "Producción Automática - Cinta Torfresma" << "Iniciar";
     }
 
     void SemTextoEmPortugues()
