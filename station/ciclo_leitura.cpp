@@ -29,7 +29,7 @@ namespace {
 
 const QString RespostaOk = "200: Transação OK";
 
-// Lets the window's thread run for MILISSEGUNDOS (so that a connection can complete).
+// Gives a connection MILISSEGUNDOS to complete, the window's events still handled meanwhile.
 void ProcessarEventos(int milissegundos)
 {
     const QDeadlineTimer limite(milissegundos);
@@ -111,16 +111,13 @@ TAvisosLink TThreadLeitura::AvisosLink()
 
 void TThreadLeitura::AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& endereco)
 {
-    auto& cliente = FJanela.Links().cliente;
-    if (!cliente)
-        cliente = std::make_unique<TClienteAutomatizacao>(FJanela.Slots().vRetornossClientAutomatizacao, AvisosLink());
-    ssClientAutomatizacao = cliente.get();
-    if (cliente->Ativo() && cliente->Host() == endereco.host && cliente->Porta() == endereco.porta)
+    bool nova = false;
+    ssClientAutomatizacao = FJanela.Links().AbrirCliente(FJanela.Slots().vRetornossClientAutomatizacao, AvisosLink(),
+                                                         endereco.host, static_cast<quint16>(endereco.porta), nova);
+    if (!nova)
         return;
-    QThread::msleep(250);
-    cliente->Abrir(endereco.host, static_cast<quint16>(endereco.porta));
     ProcessarEventos(600);
-    if (!cliente->Ativo())
+    if (!FJanela.Links().ClienteAtivo())
         InterfaceOperador().Advertir("Porta de Comunicação parametrizada \"" + endereco.host + ":"
                                      + QString::number(endereco.porta)
                                      + "\" não existe ou está indisponível.");
@@ -128,15 +125,12 @@ void TThreadLeitura::AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& end
 
 void TThreadLeitura::AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& endereco)
 {
-    auto& servidor = FJanela.Links().servidor;
-    if (!servidor)
-        servidor = std::make_unique<TServidorAutomatizacao>(FJanela.Slots().vRetornossServerAutomatizacao, AvisosLink());
-    ssServerAutomatizacao = servidor.get();
-    if (servidor->Aberto() && servidor->Porta() == endereco.porta
-        && servidor->HostPermitido() == endereco.host.trimmed())
-        return;
-    if (!servidor->Abrir(static_cast<quint16>(endereco.porta), endereco.host))
-        InterfaceOperador().Advertir("Não foi possível abrir a porta de comunicação \"" + servidor->ErroPorta());
+    QString erroPorta;
+    ssServerAutomatizacao = FJanela.Links().AbrirServidor(FJanela.Slots().vRetornossServerAutomatizacao, AvisosLink(),
+                                                          static_cast<quint16>(endereco.porta), endereco.host,
+                                                          erroPorta);
+    if (!erroPorta.isEmpty())
+        InterfaceOperador().Advertir("Não foi possível abrir a porta de comunicação \"" + erroPorta);
 }
 
 void TThreadLeitura::SolicitarParada()

@@ -292,10 +292,82 @@ void TClienteAutomatizacao::Fechar()
     FSituacao.Limpar();
 }
 
+// --- the links' thread ------------------------------------------------------------------------
+
+TLinksAutomatizacao::~TLinksAutomatizacao()
+{
+    if (!FThread)
+        return;
+    NaThread([this] {
+        FServidor.reset();
+        FCliente.reset();
+        FContexto.reset();
+    });
+    FThread->quit();
+    FThread->wait();
+}
+
+void TLinksAutomatizacao::NaThread(const std::function<void()>& acao)
+{
+    if (!FThread) {
+        FThread = std::make_unique<QThread>();
+        FThread->setObjectName("TLinksAutomatizacao");
+        FContexto = std::make_unique<QObject>();
+        FContexto->moveToThread(FThread.get());
+        FThread->start();
+    }
+    if (QThread::currentThread() == FThread.get())
+        acao();
+    else
+        QMetaObject::invokeMethod(FContexto.get(), acao, Qt::BlockingQueuedConnection);
+}
+
+TServidorAutomatizacao* TLinksAutomatizacao::AbrirServidor(TSlotEntrega& destino, const TAvisosLink& avisos,
+                                                           quint16 porta, const QString& hostPermitido,
+                                                           QString& erroPorta)
+{
+    NaThread([&] {
+        if (!FServidor)
+            FServidor = std::make_unique<TServidorAutomatizacao>(destino, avisos);
+        erroPorta.clear();
+        if (FServidor->Aberto() && FServidor->Porta() == porta && FServidor->HostPermitido() == hostPermitido.trimmed())
+            return;
+        if (!FServidor->Abrir(porta, hostPermitido))
+            erroPorta = FServidor->ErroPorta();
+    });
+    return FServidor.get();
+}
+
+TClienteAutomatizacao* TLinksAutomatizacao::AbrirCliente(TSlotEntrega& destino, const TAvisosLink& avisos,
+                                                         const QString& host, quint16 porta, bool& nova)
+{
+    NaThread([&] {
+        if (!FCliente)
+            FCliente = std::make_unique<TClienteAutomatizacao>(destino, avisos);
+        nova = !(FCliente->Ativo() && FCliente->Host() == host && FCliente->Porta() == porta);
+        if (!nova)
+            return;
+        QThread::msleep(250);
+        FCliente->Abrir(host, porta);
+    });
+    return FCliente.get();
+}
+
+bool TLinksAutomatizacao::ClienteAtivo()
+{
+    bool ativo = false;
+    NaThread([&] { ativo = FCliente && FCliente->Ativo(); });
+    return ativo;
+}
+
 void TLinksAutomatizacao::Fechar()
 {
-    if (servidor)
-        servidor->Fechar();
-    if (cliente)
-        cliente->Fechar();
+    if (!FThread)
+        return;
+    NaThread([this] {
+        if (FServidor)
+            FServidor->Fechar();
+        if (FCliente)
+            FCliente->Fechar();
+    });
 }

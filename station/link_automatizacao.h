@@ -1,6 +1,6 @@
 // TCP links to the conveyor equipment. The station is the server of Torfresma equipment (each
 // message received is answered on the connection that sent it) and the client of Aplipack
-// equipment. Both live on the window's thread, cut what they receive into messages by the
+// equipment. Both live on a thread of their own, cut what they receive into messages by the
 // equipment's layout and queue every message in a hand-over slot. While a link cannot receive
 // (its port does not open, the equipment's address does not resolve, the connection is lost) it
 // tries again by itself and says why in its situation. Texts cross the wire in the Latin-1 code
@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -135,11 +136,34 @@ private:
 };
 
 // The window's automation links: at most one server and one client, each reused by the next
-// reading thread when it asks for the same port (and host).
-struct TLinksAutomatizacao {
-    std::unique_ptr<TServidorAutomatizacao> servidor;
-    std::unique_ptr<TClienteAutomatizacao> cliente;
+// reading thread when it asks for the same port (and host). They run on a thread of their own,
+// so that a box's message and its answer never wait for the window; these calls come from any
+// other thread and return once the link thread has carried them out.
+class TLinksAutomatizacao {
+public:
+    TLinksAutomatizacao() = default;
+    TLinksAutomatizacao(const TLinksAutomatizacao&) = delete;
+    TLinksAutomatizacao& operator=(const TLinksAutomatizacao&) = delete;
+    ~TLinksAutomatizacao();
 
+    // The server listening on PORTA for HOSTPERMITIDO, opened unless it already is; ERROPORTA
+    // receives why the port did not open at once (empty: it listens).
+    TServidorAutomatizacao* AbrirServidor(TSlotEntrega& destino, const TAvisosLink& avisos, quint16 porta,
+                                          const QString& hostPermitido, QString& erroPorta);
+    // The client of HOST:PORTA, connecting unless it already is; NOVA tells whether it was asked to
+    // connect now.
+    TClienteAutomatizacao* AbrirCliente(TSlotEntrega& destino, const TAvisosLink& avisos, const QString& host,
+                                        quint16 porta, bool& nova);
+    bool ClienteAtivo();
     // Closes both (the station stops).
     void Fechar();
+
+private:
+    // Runs ACAO on the link thread, started the first time, and waits for it.
+    void NaThread(const std::function<void()>& acao);
+
+    std::unique_ptr<QThread> FThread;
+    std::unique_ptr<QObject> FContexto;
+    std::unique_ptr<TServidorAutomatizacao> FServidor;
+    std::unique_ptr<TClienteAutomatizacao> FCliente;
 };
