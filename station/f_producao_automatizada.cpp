@@ -165,6 +165,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     mmMonitorar = new QPlainTextEdit;
     mmMonitorar->setObjectName("mmMonitorar");
     mmMonitorar->setReadOnly(true);
+    mmMonitorar->setMaximumBlockCount(MaximoLinhasMonitoramento);
     mmMonitorar->setVisible(false);
     corpo->addWidget(mmMonitorar, 1);
     setCentralWidget(centro);
@@ -903,6 +904,8 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg)
     {
         QMutexLocker trava(&FTravaCopias);
         FLinhasLog.append(linha);
+        if (FLinhasLog.size() > MaximoLinhasMonitoramento)
+            FLinhasLog.removeFirst();
     }
     NaJanela([this, linha] {
         mmMonitorar->appendPlainText(linha);

@@ -40,6 +40,10 @@ class TF_ProducaoAutomatizada : public QMainWindow, public TJanelaEstacao {
     Q_OBJECT
 
 public:
+    // The monitoring log keeps its newest lines only, so that a station monitored all day does not
+    // grow without end.
+    static constexpr int MaximoLinhasMonitoramento = 20000;
+
     // CONEXAO: the database connection the window's queries run on.
     explicit TF_ProducaoAutomatizada(const QString& conexao, QWidget* parent = nullptr);
     ~TF_ProducaoAutomatizada() override;

@@ -534,6 +534,15 @@ void TTesteJanela::monitorarSomenteMarcado()
     monitorar->setChecked(true);
     QVERIFY(FJanela->LinhasMonitoramento().isEmpty());
     QVERIFY(log->toPlainText().isEmpty());
+
+    const int maximo = TF_ProducaoAutomatizada::MaximoLinhasMonitoramento;
+    for (int i = 1; i <= maximo + 5; ++i)
+        FJanela->Monitoragem(QString("linha %1").arg(i));
+    const QStringList guardadas = FJanela->LinhasMonitoramento();
+    QCOMPARE(guardadas.size(), maximo);
+    QVERIFY(guardadas.first().endsWith(": linha 6"));
+    QVERIFY(guardadas.last().endsWith(QString(": linha %1").arg(maximo + 5)));
+    QCOMPARE(log->document()->blockCount(), maximo);
 }
 
 void TTesteJanela::receberDeOutraThread()
