@@ -16,6 +16,7 @@ public:
     TTrabalhadorEtiqueta(const QString& origem, int numero)
         : FOrigem(origem), FConexao(QString("etiqueta_%1_%2").arg(origem).arg(numero))
     {
+        setObjectName("TTrabalhadorEtiqueta");
     }
 
     const QString& Origem() const { return FOrigem; }

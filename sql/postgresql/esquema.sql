@@ -90,14 +90,23 @@ CREATE TABLE IF NOT EXISTS verto.versao_esquema (
 );
 
 -- Temporary IN-lists (rows of one key form a list), kept per connection: the view
--- verto.clausula_in shows and changes only the rows of the current server process.
-CREATE TABLE IF NOT EXISTS verto.clausula_in_dados (
+-- verto.clausula_in shows and changes only the rows of the current server process. They are
+-- worth nothing after the connection, so they are not written to the server's log: changing
+-- them never waits for the disk, and a crash empties the table.
+CREATE UNLOGGED TABLE IF NOT EXISTS verto.clausula_in_dados (
     sessao                             integer NOT NULL DEFAULT pg_backend_pid(),
     chave                              integer,
     numero                             numeric,
     data                               timestamp,
     caracter                           varchar(4000)
 );
+DO $$
+BEGIN
+    IF (SELECT relpersistence FROM pg_class WHERE oid = 'verto.clausula_in_dados'::regclass) = 'p' THEN
+        ALTER TABLE verto.clausula_in_dados SET UNLOGGED;
+    END IF;
+END
+$$;
 
 CREATE INDEX IF NOT EXISTS ix_clausula_in_dados_sessao_chave ON verto.clausula_in_dados (sessao, chave);
 
@@ -1212,6 +1221,7 @@ AS $$
     UPDATE verto_ven.layout_exp
        SET data_ultima_utilizacao = localtimestamp(0)
      WHERE id_layout_exp = p_id_layout_exp
+       AND data_ultima_utilizacao IS DISTINCT FROM localtimestamp(0)
 $$;
 
 CREATE OR REPLACE FUNCTION verto_pcp.pkg_conta_corrente_lote__incluir(p_id_lote_entrada numeric,

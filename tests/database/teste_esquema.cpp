@@ -7,6 +7,7 @@
 #include "esquema.h"
 #include "query.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -101,6 +102,7 @@ private slots:
     void criarDuasVezesSemMudar();
     void reconhecerEsquema();
     void criarDemoUmaVez();
+    void listasInSemEsperarDisco();
 };
 
 void TTesteEsquema::criarDuasVezesSemMudar()
@@ -157,6 +159,24 @@ void TTesteEsquema::criarDemoUmaVez()
     QVERIFY(!programacoes.isEmpty());
     for (const QString& programacao : programacoes)
         QCOMPARE(QDateTime::fromString(programacao, "yyyy-MM-dd HH:mm:ss").date(), hoje);
+}
+
+// On PostgreSQL the connections' IN-lists are not written to the server's log, also in a database
+// created before they were.
+void TTesteEsquema::listasInSemEsperarDisco()
+{
+    TBancoTeste banco;
+    banco.Abrir("listas");
+    if (TConexao::Dialeto("listas")->Driver() != TDriverBanco::PostgreSQL)
+        QSKIP("PostgreSQL only");
+    const QString persistencia =
+        "SELECT relpersistence FROM pg_class WHERE oid = 'verto.clausula_in_dados'::regclass";
+    QCOMPARE(LerColuna("listas", persistencia), QStringList({"u"}));
+    QSqlQuery alterar(TConexao::Banco("listas"));
+    QVERIFY(alterar.exec("ALTER TABLE verto.clausula_in_dados SET LOGGED"));
+    QCOMPARE(LerColuna("listas", persistencia), QStringList({"p"}));
+    TEsquema::Criar("listas");
+    QCOMPARE(LerColuna("listas", persistencia), QStringList({"u"}));
 }
 
 QTEST_GUILESS_MAIN(TTesteEsquema)
