@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Starts and stops a throwaway PostgreSQL 15 server for the tests: loopback only, on a free port,
-# password login for user "postgres". The port is written to DIR/porta, the password to DIR/senha.
+# password login for user "postgres". The port is written to DIR/porta, the password to DIR/senha;
+# the server's log is servidor.log beside its data folder. The tests' server does not wait for the
+# disk (fsync off); with "duravel" it does, as a plant's server does (fsync, synchronous commits and
+# full pages on), and logs every lock wait longer than 10 ms (for the benchmarks).
 #
-#   pg_servidor.sh iniciar DIR
+#   pg_servidor.sh iniciar DIR [duravel]
 #   pg_servidor.sh parar DIR
 #   pg_servidor.sh interromper DIR   stops the server, keeping its data (fault tests)
 #   pg_servidor.sh retomar DIR       starts it again on the same port
@@ -12,13 +15,14 @@ readonly BINARIOS=/usr/lib/postgresql/15/bin
 readonly TENTATIVAS=20
 
 uso() {
-    echo "uso: $0 iniciar|parar|interromper|retomar PASTA" >&2
+    echo "uso: $0 iniciar|parar|interromper|retomar PASTA | $0 iniciar PASTA duravel" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || uso
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = iniciar ] && [ "$3" = duravel ]; } || uso
 readonly ACAO=$1
 readonly PASTA=$(realpath -m "$2")
+readonly DURAVEL=${3:-}
 
 como_root() {
     [ "$(id -u)" -eq 0 ]
@@ -52,7 +56,7 @@ parar() {
     if [ -L "$PASTA/dados" ]; then
         rm -rf "$(dirname "$dados")"
     fi
-    rm -rf "$PASTA/dados" "$PASTA/porta"
+    rm -rf "$PASTA/dados" "$PASTA/porta" "$PASTA/duravel"
 }
 
 gerar_senha() {
@@ -104,6 +108,16 @@ pasta_socket() {
     fi
 }
 
+# How the server writes: without waiting for the disk, or, once started "duravel" (the mark
+# PASTA/duravel keeps it for retomar), durably and logging the lock waits.
+opcoes_escrita() {
+    if [ -f "$PASTA/duravel" ]; then
+        echo "-c fsync=on -c synchronous_commit=on -c full_page_writes=on -c log_lock_waits=on -c deadlock_timeout=10ms"
+    else
+        echo "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    fi
+}
+
 # Starts the server on PORTA; fails with status 3 when the port is taken.
 iniciar_na_porta() {
     local base=$1 porta=$2 log="$1/servidor.log"
@@ -112,7 +126,7 @@ iniciar_na_porta() {
         chown postgres: "$log"
     fi
     if executar_servidor "$BINARIOS/pg_ctl" -D "$base/dados" -l "$log" -w -t 60 \
-        -o "-p $porta -c listen_addresses=127.0.0.1 -c unix_socket_directories='$(pasta_socket "$base")' -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+        -o "-p $porta -c listen_addresses=127.0.0.1 -c unix_socket_directories='$(pasta_socket "$base")' $(opcoes_escrita)" \
         start >/dev/null 2>&1; then
         return 0
     fi
@@ -134,6 +148,9 @@ criar_papel() {
 iniciar() {
     parar
     mkdir -p "$PASTA"
+    if [ -n "$DURAVEL" ]; then
+        : >"$PASTA/duravel"
+    fi
     local base senha porta estado
     base=$(preparar_base)
     senha=$(gerar_senha)
