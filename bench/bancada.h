@@ -16,6 +16,7 @@ constexpr int PrimeiraPreEtiqueta = 3001;
 // answer).
 constexpr int CaixasRitmo = 60;
 constexpr int IntervaloRitmo = 1000;
+constexpr int CaixasPisoRitmo = 20;
 
 QTextStream& Saida();
 QString Ms(double microssegundos);

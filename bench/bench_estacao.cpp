@@ -138,12 +138,12 @@ void ExecutarClp()
     estacao->Encerrar();
 }
 
-// The latency of LOTE against the floor, with the goal: the median within 1.5 x the floor and the
-// 99th percentile within 3 x.
-void RelatarRazao(const QString& nome, const TLote& lote, const TPiso& piso)
+// The latency of LOTE against the floor PISO, with the goal: the median within 1.5 x the floor and
+// the 99th percentile within 3 x.
+void RelatarRazao(const QString& nome, const TLote& lote, double piso)
 {
-    Saida() << "razão, " << nome << ": mediana " << Razao(Percentil(lote.latencias, 0.5), piso.Total())
-            << " o piso, p99 " << Razao(Percentil(lote.latencias, 0.99), piso.Total())
+    Saida() << "razão, " << nome << ": mediana " << Razao(Percentil(lote.latencias, 0.5), piso)
+            << " o piso, p99 " << Razao(Percentil(lote.latencias, 0.99), piso)
             << " o piso (meta: até 1.5 x e 3 x)\n";
     Saida().flush();
 }
@@ -161,8 +161,9 @@ void ExecutarPadrao(int segundosOcioso, const TEscala& escala)
     Relatar("uma caixa por segundo", ritmo);
     Relatar("recusadas (pré-etiquetas já usadas)", Enviar(b.portaEsteira, PrimeiraPreEtiqueta, CaixasRecusadas));
     Relatar(piso);
-    RelatarRazao("caixas seguidas", boas, piso);
-    RelatarRazao("uma caixa por segundo", ritmo, piso);
+    RelatarRazao("caixas seguidas", boas, piso.Total());
+    RelatarRazao("uma caixa por segundo", ritmo, piso.Total());
+    RelatarRazao("uma caixa por segundo, contra o piso no mesmo ritmo", ritmo, piso.TotalRitmo());
     b.estacao->Encerrar();
     ExecutarLeitor();
     ExecutarClp();

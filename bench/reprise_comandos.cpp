@@ -6,6 +6,7 @@
 #include "sincronizacoes.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,13 +212,27 @@ TReprisadas Reprisar(TReprise& reprise, const QList<QList<TComando>>& caixas, in
     return r;
 }
 
+// The median replay of CAIXAS, one box a second.
+double ReprisarNoRitmo(TReprise& reprise, const QList<QList<TComando>>& caixas)
+{
+    QList<double> porCaixa;
+    for (const QList<TComando>& caixa : caixas) {
+        QThread::msleep(IntervaloRitmo);
+        const QList<double> tempos = reprise.Repetir(caixa);
+        porCaixa.append(std::accumulate(tempos.begin(), tempos.end(), 0.0));
+    }
+    return Percentil(porCaixa, 0.5);
+}
+
 TPiso MedirPiso()
 {
     TCaptura captura;
     {
         TBancada b;
-        captura = Capturar(b, PrimeiraPreEtiqueta, CaixasCaptura);
+        captura = Capturar(b, PrimeiraPreEtiqueta, CaixasCaptura + CaixasPisoRitmo);
     }
+    const QList<QList<TComando>> ritmo = captura.caixas.mid(CaixasCaptura);
+    captura.caixas.resize(CaixasCaptura);
     TPlantaBancada plantaReprise;
     plantaReprise.banco.Abrir(ConexaoReprise);
     TReprise reprise(ConexaoReprise);
@@ -230,6 +245,7 @@ TPiso MedirPiso()
         piso.porCaixa = Percentil(r.porCaixa, 0.5);
         piso.tempos = r.comandos;
     }
+    piso.porCaixaRitmo = ReprisarNoRitmo(reprise, ritmo);
     ContarPassos(captura.caixas, piso);
     piso.tcp = IdaEVoltaTcp();
     return piso;
@@ -240,6 +256,7 @@ void Relatar(const TPiso& piso)
     Saida() << "piso: " << Ms(piso.Total()) << " (" << piso.comandos << " comandos e " << piso.passosTransacao
             << " passos de transação, " << piso.confirmacoes << " deles COMMIT, em " << Ms(piso.porCaixa)
             << ", ida e volta TCP " << Ms(piso.tcp) << ")\n"
+            << "piso a uma caixa por segundo: " << Ms(piso.TotalRitmo()) << "\n"
             << "commits de uma caixa que esperam o disco: " << piso.sincronizacoes << "\n";
     Saida().flush();
 }

@@ -79,6 +79,7 @@ TReprisadas Reprisar(TReprise& reprise, const QList<QList<TComando>>& caixas, in
 
 struct TPiso {
     double porCaixa = 0;       // us, statements only
+    double porCaixaRitmo = 0;  // us, statements only, one box a second
     double tcp = 0;            // us
     int comandos = 0;
     int passosTransacao = 0;
@@ -86,9 +87,11 @@ struct TPiso {
     QString sincronizacoes;    // the commits of a box that wait for the disk
     TTemposComandos tempos;
     double Total() const { return porCaixa + tcp; }
+    double TotalRitmo() const { return porCaixaRitmo + tcp; }
 };
 
 // The statements of 200 boxes captured from a station on a fresh plant, replayed on another fresh
 // plant; the floor is the median box (the first 20 left out) plus one loopback TCP round trip.
+// The floor at one box a second replays 20 more of them a second apart.
 TPiso MedirPiso();
 void Relatar(const TPiso& piso);
