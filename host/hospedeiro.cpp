@@ -13,6 +13,8 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QTextStream>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -32,6 +34,12 @@ void Informar(const QString& texto)
 void Reclamar(const QString& texto)
 {
     QTextStream(stderr) << "estacao: " << texto << Qt::endl;
+}
+
+QString SemEsquema(const TOpcoes& o)
+{
+    return "O banco de dados não tem o esquema da estação: execute \"estacao db init --config "
+           + o.configuracao + "\".";
 }
 
 // Why the station cannot open: on standard error, and on a real display in a message box too
@@ -121,6 +129,61 @@ int ExecutarPlugin(QLibrary& biblioteca, const TOpcoes& o)
     return saida;
 }
 
+// Runs COMANDO with the host's connection open (the database created when CRIAR) and returns its
+// exit status; a bad configuration or an unreachable database is bad input.
+int ExecutarNoBanco(const TOpcoes& o, bool criar, const std::function<int()>& comando)
+{
+    try {
+        TSessaoHospedeiro sessao(o.configuracao, criar);
+        return comando();
+    } catch (const EErroConfiguracao& e) {
+        Reclamar(e.Mensagem());
+        return SaidaEntradaInvalida;
+    } catch (const EErroBanco& e) {
+        Reclamar(e.Mensagem());
+        return SaidaEntradaInvalida;
+    } catch (const EErro& e) {
+        Reclamar(e.Mensagem());
+        return SaidaFalha;
+    }
+}
+
+// The line's first pre-label after the highest one that has an audit row of the line.
+const char* const SQLProximaPreEtiqueta =
+    "SELECT MIN(pe.id_pre_etiqueta) AS proxima "
+    "  FROM verto_pcp.pre_etiqueta pe "
+    " WHERE pe.id_linha_producao = :linha "
+    "   AND pe.id_pre_etiqueta > COALESCE((SELECT MAX(pa.id_pre_etiqueta) "
+    "                                        FROM verto_pcp.producao_automatica pa "
+    "                                        JOIN verto_pcp.pre_etiqueta u ON u.id_pre_etiqueta = pa.id_pre_etiqueta "
+    "                                       WHERE pa.id_linha_producao = :linha "
+    "                                         AND u.id_linha_producao = :linha), 0)";
+
+// The last of the line's pre-labels that follow one another from :proxima.
+const char* const SQLFimSequenciaPreEtiquetas =
+    "SELECT MIN(pe.id_pre_etiqueta) AS ultima "
+    "  FROM verto_pcp.pre_etiqueta pe "
+    " WHERE pe.id_linha_producao = :linha AND pe.id_pre_etiqueta >= :proxima "
+    "   AND NOT EXISTS (SELECT 1 FROM verto_pcp.pre_etiqueta s "
+    "                    WHERE s.id_pre_etiqueta = pe.id_pre_etiqueta + 1 AND s.id_linha_producao = :linha)";
+
+// The line's next fresh pre-label and the last of those that follow it one by one; 0 and 0 when
+// the line has none left.
+std::pair<qint64, qint64> ProximasPreEtiquetas(int linha)
+{
+    TQuery proxima(ConexaoHospedeiro, SQLProximaPreEtiqueta);
+    proxima.ParamByName("linha").AsInteger(linha);
+    proxima.Open();
+    const qint64 primeira = proxima.FieldByName("proxima").AsInteger();
+    if (primeira == 0)
+        return {0, 0};
+    TQuery fim(ConexaoHospedeiro, SQLFimSequenciaPreEtiquetas);
+    fim.ParamByName("linha").AsInteger(linha);
+    fim.ParamByName("proxima").AsInteger(primeira);
+    fim.Open();
+    return {primeira, fim.FieldByName("ultima").AsInteger()};
+}
+
 } // namespace
 
 int ExecutarEstacao(const TOpcoes& o)
@@ -129,8 +192,7 @@ int ExecutarEstacao(const TOpcoes& o)
     try {
         sessao = std::make_unique<TSessaoHospedeiro>(o.configuracao, false);
         if (!TEsquema::Existe(ConexaoHospedeiro)) {
-            ReclamarNaTela(o, "O banco de dados não tem o esquema da estação: execute \"estacao db init "
-                     "--config " + o.configuracao + "\".");
+            ReclamarNaTela(o, SemEsquema(o));
             return SaidaEntradaInvalida;
         }
         GravarLinhasSessao(o, TConexao::Configuracao(ConexaoHospedeiro));
@@ -150,8 +212,7 @@ int ExecutarEstacao(const TOpcoes& o)
 
 int ExecutarIniciarBanco(const TOpcoes& o)
 {
-    try {
-        TSessaoHospedeiro sessao(o.configuracao, true);
+    return ExecutarNoBanco(o, true, [&o] {
         TEsquema::Criar(ConexaoHospedeiro);
         Informar("Esquema da estação pronto.");
         if (o.demo) {
@@ -159,14 +220,19 @@ int ExecutarIniciarBanco(const TOpcoes& o)
             Informar("Planta de demonstração pronta.");
         }
         return 0;
-    } catch (const EErroConfiguracao& e) {
-        Reclamar(e.Mensagem());
-        return SaidaEntradaInvalida;
-    } catch (const EErroBanco& e) {
-        Reclamar(e.Mensagem());
-        return SaidaEntradaInvalida;
-    } catch (const EErro& e) {
-        Reclamar(e.Mensagem());
-        return SaidaFalha;
-    }
+    });
+}
+
+int ExecutarProximaPreEtiqueta(const TOpcoes& o)
+{
+    return ExecutarNoBanco(o, false, [&o] {
+        if (!TEsquema::Existe(ConexaoHospedeiro)) {
+            Reclamar(SemEsquema(o));
+            return SaidaEntradaInvalida;
+        }
+        const auto [primeira, ultima] = ProximasPreEtiquetas(o.linha);
+        if (primeira > 0)
+            Informar(QString("%1 %2").arg(primeira).arg(ultima - primeira + 1));
+        return 0;
+    });
 }

@@ -59,6 +59,10 @@ int main(int argc, char** argv)
         QCoreApplication aplicacao(argc, argv);
         return ExecutarIniciarBanco(opcoes);
     }
+    if (opcoes.comando == TOpcoes::TComando::ProximaPreEtiqueta) {
+        QCoreApplication aplicacao(argc, argv);
+        return ExecutarProximaPreEtiqueta(opcoes);
+    }
     opcoes.semTela = opcoes.semTela || !HaTela();
     if (opcoes.semTela)
         qputenv("QT_QPA_PLATFORM", "offscreen");

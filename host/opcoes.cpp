@@ -30,28 +30,41 @@ QDate LerData(const QString& texto)
     return data;
 }
 
+// The "db" subcommand at the start of the arguments, or the station itself; I is where the options
+// begin.
+TOpcoes::TComando LerComando(const QStringList& argumentos, qsizetype& i)
+{
+    if (argumentos.isEmpty() || argumentos[0] != "db")
+        return TOpcoes::TComando::Estacao;
+    i = 2;
+    const QString subcomando = argumentos.value(1);
+    if (subcomando == "init")
+        return TOpcoes::TComando::IniciarBanco;
+    if (subcomando == "proxima-pre-etiqueta")
+        return TOpcoes::TComando::ProximaPreEtiqueta;
+    throw EErroConfiguracao("Comando desconhecido: use \"estacao db init --config ARQUIVO\" ou \"estacao db "
+                            "proxima-pre-etiqueta --config ARQUIVO --line ID\".");
+}
+
 } // namespace
 
 TOpcoes TOpcoes::Ler(const QStringList& argumentos)
 {
     TOpcoes o;
     qsizetype i = 0;
-    if (argumentos.size() >= 2 && argumentos[0] == "db" && argumentos[1] == "init") {
-        o.comando = TComando::IniciarBanco;
-        i = 2;
-    } else if (!argumentos.isEmpty() && argumentos[0] == "db") {
-        throw EErroConfiguracao("Comando desconhecido: use \"estacao db init --config ARQUIVO\".");
-    }
-    const bool banco = o.comando == TComando::IniciarBanco;
+    o.comando = LerComando(argumentos, i);
+    const bool banco = o.comando != TComando::Estacao;
+    const bool iniciarBanco = o.comando == TComando::IniciarBanco;
+    const bool preEtiqueta = o.comando == TComando::ProximaPreEtiqueta;
     for (; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         if (a == "--help" || a == "-h")
             o.comando = TComando::Ajuda;
         else if (a == "--config")
             o.configuracao = Valor(argumentos, i);
-        else if (a == "--demo" && banco)
+        else if (a == "--demo" && iniciarBanco)
             o.demo = true;
-        else if (a == "--line" && !banco)
+        else if (a == "--line" && (!banco || preEtiqueta))
             o.linha = LerLinha(Valor(argumentos, i));
         else if (a == "--date" && !banco)
             o.data = LerData(Valor(argumentos, i));
@@ -72,6 +85,8 @@ TOpcoes TOpcoes::Ler(const QStringList& argumentos)
     }
     if (o.comando != TComando::Ajuda && o.configuracao.isEmpty())
         throw EErroConfiguracao("Informe o arquivo de configuração (--config ARQUIVO).");
+    if (o.comando == TComando::ProximaPreEtiqueta && o.linha == 0)
+        throw EErroConfiguracao("Informe a linha de produção (--line ID).");
     return o;
 }
 
@@ -82,6 +97,7 @@ QString TOpcoes::Ajuda()
         "  estacao --config ARQUIVO [--line ID] [--date AAAA-MM-DD] [--start] [--headless]\n"
         "          [--monitorar] [--reiniciar] [--no-modal] [--registrar-comandos ARQUIVO]\n"
         "  estacao db init --config ARQUIVO [--demo]\n"
+        "  estacao db proxima-pre-etiqueta --config ARQUIVO --line ID\n"
         "\n"
         "Abre a estação de produção automatizada: conecta ao banco do arquivo de configuração,\n"
         "grava as linhas de sessão, carrega libproducao_automatizada.so da pasta do programa e\n"
@@ -106,6 +122,12 @@ QString TOpcoes::Ajuda()
         "                    seus valores, um objeto JSON por linha (para medições)\n"
         "  db init           cria o esquema do banco (pode ser repetido sem alterar nada)\n"
         "  --demo            com db init: cria também a planta de demonstração\n"
+        "  db proxima-pre-etiqueta\n"
+        "                    escreve a primeira pré-etiqueta da linha --line depois da maior que\n"
+        "                    uma caixa da linha já usou (gravada ou recusada com registro no\n"
+        "                    banco) e quantas pré-etiquetas da linha seguem dela em sequência,\n"
+        "                    separadas por um espaço; nada quando a linha não tem mais\n"
+        "                    pré-etiquetas novas\n"
         "  --help            mostra esta ajuda\n"
         "\n"
         "Configuração: [banco] espera_bloqueio (segundos que um comando espera por um bloqueio,\n"

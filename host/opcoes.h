@@ -6,11 +6,11 @@
 #include <QStringList>
 
 struct TOpcoes {
-    enum class TComando { Estacao, IniciarBanco, Ajuda };
+    enum class TComando { Estacao, IniciarBanco, ProximaPreEtiqueta, Ajuda };
 
     TComando comando = TComando::Estacao;
     QString configuracao;
-    int linha = 0;            // 0: not given
+    int linha = 0;            // 0: not given (required by ProximaPreEtiqueta)
     QDate data;               // invalid: not given
     bool iniciar = false;
     bool semTela = false;

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Runs the station on the embedded SQLite demo plant: installs what is missing, builds, writes a
-# default configuration under the user's data folder, creates the demo database and runs line 1
-# with the Torfresma conveyor simulator sending it boxes, or, with LINHA=2, line 2 with a barcode
-# reader on a pseudo-terminal (COM1) and a network scale simulated beside it, or, with LINHA=3,
-# line 3 with the PLC simulator on 127.0.0.1:9103. Extra arguments go to estacao.
+# Runs the station on the embedded SQLite demo plant: installs what is missing, builds what the
+# demo runs, writes a default configuration under the user's data folder, creates the demo
+# database and runs line 1 with the Torfresma conveyor simulator sending it boxes, or, with
+# LINHA=2, line 2 with a barcode reader on a pseudo-terminal (COM1) and a network scale simulated
+# beside it, or, with LINHA=3, line 3 with the PLC simulator on 127.0.0.1:9103. Each run sends the
+# line's pre-labels that no box has used yet. Extra arguments go to estacao. BUILD names the build
+# folder (default: build).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 bash scripts/instalar-dependencias.sh
 
-cmake -S . -B build
-cmake --build build -j"$(nproc)"
+readonly BUILD="${BUILD:-build}"
+cmake -S . -B "$BUILD"
+# Only the host program, the plug-in with its translations, the PLC tag client and the simulators:
+# the tests and benchmarks are left for scripts/testar.sh.
+cmake --build "$BUILD" --target estacao_demo -j"$(nproc)"
 
 readonly LINHA="${LINHA:-1}"
 if [ "$LINHA" != 1 ] && [ "$LINHA" != 2 ] && [ "$LINHA" != 3 ]; then
@@ -20,21 +25,7 @@ fi
 readonly PASTA="${XDG_DATA_HOME:-${HOME:?}/.local/share}/estacao"
 readonly DISPOSITIVOS="$PASTA/dispositivos"
 readonly CONFIGURACAO="$PASTA/estacao.ini"
-# The next unused pre-label of the demo's line: 1001 to 9999 on line 1, 2001 to 2010 on line 2,
-# 30001 to 30100 on line 3.
-if [ "$LINHA" = 1 ]; then
-    readonly CONTADOR="$PASTA/proxima-pre-etiqueta"
-    readonly PRIMEIRA_PRE_ETIQUETA=1001
-    readonly ULTIMA_PRE_ETIQUETA=9999
-elif [ "$LINHA" = 2 ]; then
-    readonly CONTADOR="$PASTA/proxima-pre-etiqueta-linha2"
-    readonly PRIMEIRA_PRE_ETIQUETA=2001
-    readonly ULTIMA_PRE_ETIQUETA=2010
-else
-    readonly CONTADOR="$PASTA/proxima-pre-etiqueta-linha3"
-    readonly PRIMEIRA_PRE_ETIQUETA=30001
-    readonly ULTIMA_PRE_ETIQUETA=30100
-fi
+readonly ESTACAO="$BUILD/bin/estacao"
 # One box a second for an hour.
 readonly CAIXAS_POR_EXECUCAO=3600
 
@@ -56,20 +47,15 @@ if ! grep -q '^\[portas\]' "$CONFIGURACAO"; then
     printf '\n[portas]\nCOM1=%s\n' "$DISPOSITIVOS/leitor" >>"$CONFIGURACAO"
 fi
 
-# A new demo database starts its pre-labels over.
-if [ ! -d "$PASTA/banco" ]; then
-    rm -f "$PASTA/proxima-pre-etiqueta" "$PASTA/proxima-pre-etiqueta-linha2" "$PASTA/proxima-pre-etiqueta-linha3"
-fi
-build/bin/estacao db init --config "$CONFIGURACAO" --demo
+# Earlier versions of this script counted the pre-labels in these files; the database tells now.
+rm -f "$PASTA/proxima-pre-etiqueta" "$PASTA/proxima-pre-etiqueta-linha2" "$PASTA/proxima-pre-etiqueta-linha3"
+"$ESTACAO" db init --config "$CONFIGURACAO" --demo
 
-proxima=$(cat "$CONTADOR" 2>/dev/null || true)
-if ! [[ "$proxima" =~ ^[0-9]+$ ]]; then
-    proxima=$PRIMEIRA_PRE_ETIQUETA
-fi
-quantidade=$((ULTIMA_PRE_ETIQUETA + 1 - proxima))
-if ((quantidade > CAIXAS_POR_EXECUCAO)); then
-    quantidade=$CAIXAS_POR_EXECUCAO
-fi
+# The line's first pre-label after the last one a box used, and how many follow it one by one
+# (nothing when the line has none left).
+pre_etiquetas=$("$ESTACAO" db proxima-pre-etiqueta --config "$CONFIGURACAO" --line "$LINHA")
+read -r proxima disponiveis <<<"${pre_etiquetas:-0 0}"
+quantidade=$((disponiveis < CAIXAS_POR_EXECUCAO ? disponiveis : CAIXAS_POR_EXECUCAO))
 
 simulador=""
 impressora=""
@@ -85,43 +71,40 @@ trap parar_simuladores EXIT
 
 # The label printer of the demo workstation (127.0.0.1:9100): one file per label received.
 mkdir -p "$PASTA/etiquetas"
-build/bin/simulador_impressora --porta 9100 --pasta "$PASTA/etiquetas" &
+"$BUILD/bin/simulador_impressora" --porta 9100 --pasta "$PASTA/etiquetas" &
 impressora=$!
 
 if ((quantidade > 0)) && [ "$LINHA" = 1 ]; then
-    echo $((proxima + quantidade)) >"$CONTADOR"
     # The simulator retries every second until the station listens on the line's port.
     # The products in turn: 12345, 12346 (a field-list label) and the export product 12347, packed in
     # lots with samples.
-    build/bin/simulador_esteira torfresma --host 127.0.0.1 --porta 9101 --gerar --intervalo 1000 \
+    "$BUILD/bin/simulador_esteira" torfresma --host 127.0.0.1 --porta 9101 --gerar --intervalo 1000 \
         --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima" --produto 12345,12346,12347 &
     simulador=$!
 elif ((quantidade > 0)) && [ "$LINHA" = 3 ]; then
-    echo $((proxima + quantidade)) >"$CONTADOR"
     # Line 3: the PLC raises DTR with a box a second once the station is ready (DSR 1); its tags
     # are those of wtclient.tags beside the program.
-    build/bin/simulador_clp --porta 9103 --gerar --intervalo 1000 --quantidade "$quantidade" \
+    "$BUILD/bin/simulador_clp" --porta 9103 --gerar --intervalo 1000 --quantidade "$quantidade" \
         --pre-etiqueta-inicial "$proxima" &
     simulador=$!
 elif ((quantidade > 0)); then
-    echo $((proxima + quantidade)) >"$CONTADOR"
     # Line 2: the scale on 127.0.0.1:9102 settles on 20.5 kg for each box; the reader reads a
     # pre-label every 10 s (the line weighs each box for 7 s).
     mkdir -p "$DISPOSITIVOS"
     socat pty,raw,echo=0,link="$DISPOSITIVOS/leitor" pty,raw,echo=0,link="$DISPOSITIVOS/leitor-simulado" &
     ponte=$!
-    build/bin/simulador_periferico balanca --porta 9102 --pesagem 10000 >/dev/null &
+    "$BUILD/bin/simulador_periferico" balanca --porta 9102 --pesagem 10000 >/dev/null &
     balanca=$!
     for _ in $(seq 50); do
         [ -e "$DISPOSITIVOS/leitor-simulado" ] && break
         sleep 0.1
     done
-    (sleep 5 && exec build/bin/simulador_periferico leitor --serial "$DISPOSITIVOS/leitor-simulado" --gerar \
+    (sleep 5 && exec "$BUILD/bin/simulador_periferico" leitor --serial "$DISPOSITIVOS/leitor-simulado" --gerar \
         --intervalo 10000 --quantidade "$quantidade" --pre-etiqueta-inicial "$proxima") &
     simulador=$!
 else
-    echo "As pré-etiquetas $PRIMEIRA_PRE_ETIQUETA a $ULTIMA_PRE_ETIQUETA da linha $LINHA da demonstração já" \
-        "foram usadas: nenhuma caixa é enviada. Para recomeçar, apague $PASTA/banco." >&2
+    echo "As pré-etiquetas da linha $LINHA da demonstração já foram usadas: nenhuma caixa é enviada." \
+        "Para recomeçar, apague $PASTA/banco." >&2
 fi
 
 argumentos=(--config "$CONFIGURACAO" --line "$LINHA" --start)
@@ -129,5 +112,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     argumentos+=(--headless --monitorar)
 fi
 status=0
-build/bin/estacao "${argumentos[@]}" "$@" || status=$?
+"$ESTACAO" "${argumentos[@]}" "$@" || status=$?
 exit "$status"

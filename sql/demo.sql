@@ -8,7 +8,8 @@
 -- and one more at its end taken as samples.
 -- The loader binds :usuario (the session user, in capitals), :estacao (the workstation name, in
 -- capitals) and :hoje (today, YYYY-MM-DD 00:00:00). Every row has a fixed key, so running the
--- script again inserts nothing and only moves the demo orders to today.
+-- script again inserts nothing: it only moves the demo orders to today and brings the box labels
+-- and the products' GTINs up to date.
 
 -- Company and the user's access to it.
 INSERT INTO verto_fis.empresa (codigo_empresa, razao_social, sif)
@@ -51,27 +52,34 @@ VALUES (1, NULL, 0)
 ON CONFLICT DO NOTHING;
 
 -- Label layouts: the box label (1) and the label of a refused box (2), ZPL for 203, 300 and 600 dpi.
+-- The box label is the plant's shipping label (100 x 100 mm): the company and its inspection (SIF)
+-- number, product code and description, net weight, tare and gross weight, pieces, the day's lot of
+-- the product on the line, production and expiry dates, the box number, and a GS1-128 barcode (FNC1
+-- and the Application Identifiers (01) GTIN-14, (3103) net weight in kg with 3 decimals, (11)
+-- production date, (17) expiry date and (21) the box number as serial) with its text under it. The
+-- refused box's label shows the error, the gross weight the box string held and the string itself.
+-- Their data queries compose every text the label prints in SQL that both databases run. Running
+-- the script again brings both layouts up to date.
 INSERT INTO verto_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta,
                                   layout_etiqueta_300dpi, layout_etiqueta_600dpi, id_idioma)
 VALUES (1, 'ETIQUETA DE CAIXA DEMONSTRACAO',
-        'SELECT le.numero_caixa AS "NUMERO_CAIXA", p.codigo_produto AS "CODIGO_PRODUTO", p.descricao AS "DESCRICAO", le.peso AS "PESO", le.data_producao AS "DATA_PRODUCAO", le.data_validade AS "DATA_VALIDADE" FROM verto_pcp.lote_entrada le JOIN verto_ven.produto p ON p.sequencial_produto = le.sequencial_produto WHERE le.numero_caixa = :NUMERO_CAIXA',
+        'SELECT c.numero_caixa AS "NUMERO_CAIXA", c.codigo_produto AS "CODIGO_PRODUTO", c.descricao AS "DESCRICAO", c.gtin AS "GTIN", c.empresa AS "EMPRESA", c.sif AS "SIF", c.lote AS "LOTE", c.pecas AS "PECAS", CAST(c.liquido / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + c.liquido % 1000 AS varchar(10)), 2, 3) AS "PESO_LIQUIDO", CAST(c.tara / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + c.tara % 1000 AS varchar(10)), 2, 3) AS "TARA", CAST((c.liquido + c.tara) / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + (c.liquido + c.tara) % 1000 AS varchar(10)), 2, 3) AS "PESO_BRUTO", SUBSTR(CAST(1000000 + c.liquido AS varchar(10)), 2, 6) AS "PESO_GS1", SUBSTR(c.producao, 9, 2) || ''/'' || SUBSTR(c.producao, 6, 2) || ''/'' || SUBSTR(c.producao, 1, 4) AS "PRODUCAO", SUBSTR(c.validade, 9, 2) || ''/'' || SUBSTR(c.validade, 6, 2) || ''/'' || SUBSTR(c.validade, 1, 4) AS "VALIDADE", SUBSTR(c.producao, 3, 2) || SUBSTR(c.producao, 6, 2) || SUBSTR(c.producao, 9, 2) AS "PRODUCAO_GS1", SUBSTR(c.validade, 3, 2) || SUBSTR(c.validade, 6, 2) || SUBSTR(c.validade, 9, 2) AS "VALIDADE_GS1" FROM (SELECT le.numero_caixa, p.codigo_produto, p.descricao, p.codigo_barra AS gtin, e.razao_social AS empresa, le.codigo_sif AS sif, {verto_pcp.pkg_lote_separacao.etiqueta_lote}(le.data_producao, p.codigo_produto, le.id_linha_producao, CAST(NULL AS varchar(1))) AS lote, CAST(le.quantidade AS integer) AS pecas, CAST(ROUND(le.peso * 1000) AS integer) AS liquido, CAST(ROUND(COALESCE(le.tara_total, 0) * 1000) AS integer) AS tara, CAST(le.data_producao AS varchar(19)) AS producao, CAST(le.data_validade AS varchar(19)) AS validade FROM verto_pcp.lote_entrada le JOIN verto_ven.produto p ON p.sequencial_produto = le.sequencial_produto LEFT JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = le.id_linha_producao LEFT JOIN verto_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa WHERE le.numero_caixa = :NUMERO_CAIXA) c',
         1, 1,
-        '^XA^CI28^PW800^LL560^FO40,30^A0N,45,45^FD<<DESCRICAO>>^FS^FO40,100^A0N,35,35^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO40,150^A0N,35,35^FDPESO LIQUIDO <<PESO>> KG^FS^FO40,260^BY3^BCN,160,Y,N,N^FD<<NUMERO_CAIXA>>^FS^XZ',
-        '^XA^CI28^PW1200^LL840^FO60,45^A0N,68,68^FD<<DESCRICAO>>^FS^FO60,150^A0N,53,53^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO60,225^A0N,53,53^FDPESO LIQUIDO <<PESO>> KG^FS^FO60,390^BY4^BCN,240,Y,N,N^FD<<NUMERO_CAIXA>>^FS^XZ',
-        '^XA^CI28^PW2400^LL1680^FO120,90^A0N,135,135^FD<<DESCRICAO>>^FS^FO120,300^A0N,105,105^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO120,450^A0N,105,105^FDPESO LIQUIDO <<PESO>> KG^FS^FO120,780^BY8^BCN,480,Y,N,N^FD<<NUMERO_CAIXA>>^FS^XZ',
-        14)
-ON CONFLICT DO NOTHING;
-
-INSERT INTO verto_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta,
-                                  layout_etiqueta_300dpi, layout_etiqueta_600dpi, id_idioma)
-VALUES (2, 'ETIQUETA DE CAIXA RECUSADA',
-        'SELECT pa.id_producao_automatica AS "ID_PRODUCAO_AUTOMATICA", pa.mensagem_erro AS "MENSAGEM_ERRO", pa.string_plc AS "STRING_PLC" FROM verto_pcp.producao_automatica pa WHERE CAST(pa.id_producao_automatica AS varchar(20)) = :NUMERO_CAIXA',
+        '^XA^CI28^PW800^LL800^FO30,25^A0N,28,28^FB560,1,0,L,0^FD<<EMPRESA>>^FS^FO30,60^A0N,24,24^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO610,15^GB160,90,3^FS^FO610,28^A0N,26,26^FB160,1,0,C,0^FDS.I.F.^FS^FO610,60^A0N,34,34^FB160,1,0,C,0^FD<<SIF>>^FS^FO30,120^A0N,42,42^FB740,2,0,L,0^FD<<DESCRICAO>>^FS^FO30,220^GB740,3,3^FS^FO30,240^A0N,30,30^FDPESO LIQUIDO^FS^FO300,232^A0N,44,44^FD<<PESO_LIQUIDO>> KG^FS^FO30,290^A0N,26,26^FDTARA <<TARA>> KG^FS^FO400,290^A0N,26,26^FDPESO BRUTO <<PESO_BRUTO>> KG^FS^FO30,330^A0N,26,26^FDPECAS <<PECAS>>^FS^FO400,330^A0N,26,26^FDLOTE <<LOTE>>^FS^FO30,370^A0N,26,26^FDPRODUCAO <<PRODUCAO>>^FS^FO400,370^A0N,26,26^FDVALIDADE <<VALIDADE>>^FS^FO30,410^A0N,26,26^FDCAIXA <<NUMERO_CAIXA>>^FS^FO30,450^GB740,3,3^FS^FO48,480^BY2^BCN,210,N,N,N^FD>;>801<<GTIN>>3103<<PESO_GS1>>11<<PRODUCAO_GS1>>17<<VALIDADE_GS1>>21<<NUMERO_CAIXA>>^FS^FO30,710^A0N,24,20^FB740,1,0,C,0^FD(01)<<GTIN>>(3103)<<PESO_GS1>>(11)<<PRODUCAO_GS1>>(17)<<VALIDADE_GS1>>(21)<<NUMERO_CAIXA>>^FS^XZ',
+        '^XA^CI28^PW1200^LL1200^FO45,38^A0N,42,42^FB840,1,0,L,0^FD<<EMPRESA>>^FS^FO45,90^A0N,36,36^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO915,22^GB240,135,4^FS^FO915,42^A0N,39,39^FB240,1,0,C,0^FDS.I.F.^FS^FO915,90^A0N,51,51^FB240,1,0,C,0^FD<<SIF>>^FS^FO45,180^A0N,63,63^FB1110,2,0,L,0^FD<<DESCRICAO>>^FS^FO45,330^GB1110,4,4^FS^FO45,360^A0N,45,45^FDPESO LIQUIDO^FS^FO450,348^A0N,66,66^FD<<PESO_LIQUIDO>> KG^FS^FO45,435^A0N,39,39^FDTARA <<TARA>> KG^FS^FO600,435^A0N,39,39^FDPESO BRUTO <<PESO_BRUTO>> KG^FS^FO45,495^A0N,39,39^FDPECAS <<PECAS>>^FS^FO600,495^A0N,39,39^FDLOTE <<LOTE>>^FS^FO45,555^A0N,39,39^FDPRODUCAO <<PRODUCAO>>^FS^FO600,555^A0N,39,39^FDVALIDADE <<VALIDADE>>^FS^FO45,615^A0N,39,39^FDCAIXA <<NUMERO_CAIXA>>^FS^FO45,675^GB1110,4,4^FS^FO72,720^BY3^BCN,315,N,N,N^FD>;>801<<GTIN>>3103<<PESO_GS1>>11<<PRODUCAO_GS1>>17<<VALIDADE_GS1>>21<<NUMERO_CAIXA>>^FS^FO45,1065^A0N,36,30^FB1110,1,0,C,0^FD(01)<<GTIN>>(3103)<<PESO_GS1>>(11)<<PRODUCAO_GS1>>(17)<<VALIDADE_GS1>>(21)<<NUMERO_CAIXA>>^FS^XZ',
+        '^XA^CI28^PW2400^LL2400^FO90,75^A0N,84,84^FB1680,1,0,L,0^FD<<EMPRESA>>^FS^FO90,180^A0N,72,72^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO1830,45^GB480,270,9^FS^FO1830,84^A0N,78,78^FB480,1,0,C,0^FDS.I.F.^FS^FO1830,180^A0N,102,102^FB480,1,0,C,0^FD<<SIF>>^FS^FO90,360^A0N,126,126^FB2220,2,0,L,0^FD<<DESCRICAO>>^FS^FO90,660^GB2220,9,9^FS^FO90,720^A0N,90,90^FDPESO LIQUIDO^FS^FO900,696^A0N,132,132^FD<<PESO_LIQUIDO>> KG^FS^FO90,870^A0N,78,78^FDTARA <<TARA>> KG^FS^FO1200,870^A0N,78,78^FDPESO BRUTO <<PESO_BRUTO>> KG^FS^FO90,990^A0N,78,78^FDPECAS <<PECAS>>^FS^FO1200,990^A0N,78,78^FDLOTE <<LOTE>>^FS^FO90,1110^A0N,78,78^FDPRODUCAO <<PRODUCAO>>^FS^FO1200,1110^A0N,78,78^FDVALIDADE <<VALIDADE>>^FS^FO90,1230^A0N,78,78^FDCAIXA <<NUMERO_CAIXA>>^FS^FO90,1350^GB2220,9,9^FS^FO144,1440^BY6^BCN,630,N,N,N^FD>;>801<<GTIN>>3103<<PESO_GS1>>11<<PRODUCAO_GS1>>17<<VALIDADE_GS1>>21<<NUMERO_CAIXA>>^FS^FO90,2130^A0N,72,60^FB2220,1,0,C,0^FD(01)<<GTIN>>(3103)<<PESO_GS1>>(11)<<PRODUCAO_GS1>>(17)<<VALIDADE_GS1>>(21)<<NUMERO_CAIXA>>^FS^XZ',
+        14),
+       (2, 'ETIQUETA DE CAIXA RECUSADA',
+        'SELECT pa.id_producao_automatica AS "ID_PRODUCAO_AUTOMATICA", pa.mensagem_erro AS "MENSAGEM_ERRO", pa.string_plc AS "STRING_PLC", lp.descricao AS "LINHA", SUBSTR(CAST(pa.data_criacao AS varchar(19)), 9, 2) || ''/'' || SUBSTR(CAST(pa.data_criacao AS varchar(19)), 6, 2) || ''/'' || SUBSTR(CAST(pa.data_criacao AS varchar(19)), 1, 4) || '' '' || SUBSTR(CAST(pa.data_criacao AS varchar(19)), 12, 5) AS "DATA_HORA", CASE WHEN LENGTH(pa.string_plc) > 25 THEN REPLACE(SUBSTR(pa.string_plc, 26), ''g'', '''') || '' g'' ELSE ''-'' END AS "PESO_LIDO" FROM verto_pcp.producao_automatica pa LEFT JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = pa.id_linha_producao WHERE CAST(pa.id_producao_automatica AS varchar(20)) = :NUMERO_CAIXA',
         1, 1,
-        '^XA^CI28^PW800^LL560^FO40,30^A0N,50,50^FDCAIXA RECUSADA^FS^FO40,100^A0N,30,30^FB720,4,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO40,250^A0N,25,25^FB720,2,0,L,0^FD<<STRING_PLC>>^FS^FO40,330^BY3^BCN,120,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
-        '^XA^CI28^PW1200^LL840^FO60,45^A0N,75,75^FDCAIXA RECUSADA^FS^FO60,150^A0N,45,45^FB1080,4,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO60,375^A0N,38,38^FB1080,2,0,L,0^FD<<STRING_PLC>>^FS^FO60,495^BY4^BCN,180,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
-        '^XA^CI28^PW2400^LL1680^FO120,90^A0N,150,150^FDCAIXA RECUSADA^FS^FO120,300^A0N,90,90^FB2160,4,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO120,750^A0N,75,75^FB2160,2,0,L,0^FD<<STRING_PLC>>^FS^FO120,990^BY8^BCN,360,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
+        '^XA^CI28^PW800^LL560^FO40,30^A0N,50,50^FDCAIXA RECUSADA^FS^FO40,95^A0N,26,26^FD<<LINHA>> - <<DATA_HORA>>^FS^FO40,140^A0N,30,30^FB720,3,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO40,250^A0N,30,30^FDPESO BRUTO LIDO <<PESO_LIDO>>^FS^FO40,295^A0N,25,25^FB720,2,0,L,0^FD<<STRING_PLC>>^FS^FO40,370^BY3^BCN,120,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
+        '^XA^CI28^PW1200^LL840^FO60,45^A0N,75,75^FDCAIXA RECUSADA^FS^FO60,142^A0N,39,39^FD<<LINHA>> - <<DATA_HORA>>^FS^FO60,210^A0N,45,45^FB1080,3,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO60,375^A0N,45,45^FDPESO BRUTO LIDO <<PESO_LIDO>>^FS^FO60,442^A0N,38,38^FB1080,2,0,L,0^FD<<STRING_PLC>>^FS^FO60,555^BY4^BCN,180,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
+        '^XA^CI28^PW2400^LL1680^FO120,90^A0N,150,150^FDCAIXA RECUSADA^FS^FO120,285^A0N,78,78^FD<<LINHA>> - <<DATA_HORA>>^FS^FO120,420^A0N,90,90^FB2160,3,0,L,0^FD<<MENSAGEM_ERRO>>^FS^FO120,750^A0N,90,90^FDPESO BRUTO LIDO <<PESO_LIDO>>^FS^FO120,885^A0N,75,75^FB2160,2,0,L,0^FD<<STRING_PLC>>^FS^FO120,1110^BY9^BCN,360,Y,N,N^FD<<ID_PRODUCAO_AUTOMATICA>>^FS^XZ',
         14)
-ON CONFLICT DO NOTHING;
+ON CONFLICT (id_layout_exp) DO UPDATE
+   SET descricao = excluded.descricao, sql = excluded.sql, ativo = excluded.ativo, novo_layout = excluded.novo_layout,
+       layout_etiqueta = excluded.layout_etiqueta, layout_etiqueta_300dpi = excluded.layout_etiqueta_300dpi,
+       layout_etiqueta_600dpi = excluded.layout_etiqueta_600dpi, id_idioma = excluded.id_idioma;
 
 -- A field-list layout (3): one ZPL command per record, the fields evaluated by the database over
 -- its data query; line 1's second product (12346) prints with it.
@@ -106,7 +114,8 @@ VALUES (311, 31, 1, 'C', NULL, NULL, '^XA^PW800^LL560', 0),
        (353, 35, 3, 'C', NULL, NULL, '^FS^XZ', 0)
 ON CONFLICT DO NOTHING;
 
--- Packaging, product line, material and products.
+-- Packaging, product line, material and products; each product's GTIN-14 (codigo_barra) is that of
+-- a variable-measure trade item (indicator digit 9), which the box label's barcode carries.
 INSERT INTO verto_ven.embalagem (id_embalagem, descricao, peso, utiliza_embalagem_plastica, peso_embalagem_plastica)
 VALUES (1, 'CAIXA DE PAPELAO 20 KG', 0.8, 0, 0)
 ON CONFLICT DO NOTHING;
@@ -119,14 +128,15 @@ INSERT INTO verto_mat.material (id_material, codigo_empresa, descricao, codigo_a
 VALUES (1, 1, 'CORTES BOVINOS DESOSSADOS', 1, 1)
 ON CONFLICT DO NOTHING;
 
-INSERT INTO verto_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha, id_material, id_embalagem,
-                               unidade_medida, permite_peso_padrao, quantidade_embalagem, embalagem_individual,
-                               embalagem_coletiva, peso_liquido, peso_bruto, tara_producao, utiliza_gancheira,
-                               dias_validade, calcula_validade_sobre, exige_etiqueta_interna)
-VALUES (1, '12345', 'CONTRA FILE BOVINO CONGELADO', 1, 1, 1, 'KG', 0, 1, 0, 0, 20, 20.8, 0, 0, 365, 'E', 0),
-       (2, '12346', 'ALCATRA BOVINA CONGELADA', 1, 1, 1, 'KG', 0, 1, 0, 0, 20, 20.8, 0, 0, 365, 'E', 0),
-       (3, '12347', 'PICANHA BOVINA CONGELADA', 1, 1, 1, 'KG', 0, 1, 0, 0, 20, 20.8, 0, 0, 365, 'E', 0)
-ON CONFLICT DO NOTHING;
+INSERT INTO verto_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_barra, id_linha, id_material,
+                               id_embalagem, unidade_medida, permite_peso_padrao, quantidade_embalagem,
+                               embalagem_individual, embalagem_coletiva, peso_liquido, peso_bruto, tara_producao,
+                               utiliza_gancheira, dias_validade, calcula_validade_sobre, exige_etiqueta_interna)
+VALUES (1, '12345', 'CONTRA FILE BOVINO CONGELADO', '97891234123452', 1, 1, 1, 'KG', 0, 1, 0, 0, 20, 20.8, 0, 0, 365, 'E', 0),
+       (2, '12346', 'ALCATRA BOVINA CONGELADA', '97891234123469', 1, 1, 1, 'KG', 0, 1, 0, 0, 20, 20.8, 0, 0, 365, 'E', 0),
+       (3, '12347', 'PICANHA BOVINA CONGELADA', '97891234123476', 1, 1, 1, 'KG', 0, 1, 0, 0, 20, 20.8, 0, 0, 365, 'E', 0)
+ON CONFLICT (sequencial_produto) DO UPDATE
+   SET codigo_barra = excluded.codigo_barra;
 
 -- Automated lines, the user's access to them and their processes weighed by hand at the exit.
 INSERT INTO verto_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, utiliza_esteira_automatizada,

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -21,8 +23,9 @@ const char* const Ajuda =
     "Escuta em 127.0.0.1, na porta P (padrão 9100; 0 escolhe uma porta livre), como uma\n"
     "impressora de etiquetas de impressão direta por TCP. Os bytes de cada conexão, do início\n"
     "ao fechamento (também uma conexão vazia), são gravados sem alteração no arquivo\n"
-    "etiqueta_NNNNNN.zpl da pasta DIR (padrão: a pasta atual; criada se faltar), numerado a\n"
-    "partir de 000001 na ordem das conexões.\n"
+    "etiqueta_NNNNNN.zpl da pasta DIR (padrão: a pasta atual; criada se faltar), numerado na\n"
+    "ordem das conexões a partir do maior número já gravado na pasta (000001 na pasta sem\n"
+    "etiquetas): uma nova execução não sobrescreve as etiquetas da anterior.\n"
     "Saída padrão: \"Escutando em 127.0.0.1:P\" ao iniciar e uma linha por etiqueta gravada:\n"
     "\"Etiqueta NNNNNN: B bytes em CAMINHO\".\n"
     "SIGINT ou SIGTERM encerram o simulador com código 0; argumentos inválidos dão código 2,\n"
@@ -74,10 +77,25 @@ std::optional<TOpcoes> LerOpcoes(const QStringList& argumentos, QString& erro)
     return opcoes;
 }
 
-// The printer: numbers each connection as it is accepted and saves its bytes when it closes.
+// The highest number of the label files already in PASTA (etiqueta_N.zpl); 0 when there is none.
+int UltimoNumeroGravado(const QString& pasta)
+{
+    static const QRegularExpression nomeEtiqueta(R"(^etiqueta_(\d+)\.zpl$)");
+    int ultimo = 0;
+    for (const QString& nome : QDir(pasta).entryList({"etiqueta_*.zpl"}, QDir::Files)) {
+        const QRegularExpressionMatch m = nomeEtiqueta.match(nome);
+        if (m.hasMatch())
+            ultimo = std::max(ultimo, m.captured(1).toInt());
+    }
+    return ultimo;
+}
+
+// The printer: numbers each connection as it is accepted, after the labels already in its folder,
+// and saves its bytes when it closes.
 class TImpressoraSimulada : public QObject {
 public:
-    explicit TImpressoraSimulada(const QString& pasta) : FPasta(pasta)
+    explicit TImpressoraSimulada(const QString& pasta)
+        : FPasta(pasta), FUltimoNumero(UltimoNumeroGravado(pasta))
     {
         connect(&FServidor, &QTcpServer::newConnection, this, &TImpressoraSimulada::AceitarConexoes);
     }
@@ -116,7 +134,7 @@ private:
 
     QString FPasta;
     QTcpServer FServidor;
-    int FUltimoNumero = 0;
+    int FUltimoNumero;
 };
 
 } // namespace
