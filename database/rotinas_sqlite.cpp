@@ -518,7 +518,8 @@ void CarimbarUtilizacaoLayout(sqlite3_context* contexto, int, sqlite3_value** ar
     ExecutarRotina(contexto, [&] {
         TComando comando(contexto,
                          "UPDATE verto_ven.layout_exp SET data_ultima_utilizacao = datetime('now', 'localtime')"
-                         " WHERE id_layout_exp = ?1");
+                         " WHERE id_layout_exp = ?1"
+                         "   AND data_ultima_utilizacao IS NOT datetime('now', 'localtime')");
         comando.LigarValor(1, argumentos[0]);
         comando.Executar();
         sqlite3_result_null(contexto);

@@ -998,7 +998,8 @@ CREATE INDEX IF NOT EXISTS ix_parametro_balanca_item_estacao ON verto_pcp.parame
 --                                            stores the port as the scale item's porta.
 -- verto_ven.pkg_layout_exp__setar_data_utilizacao(p_id_layout_exp)
 --                                            stamps the layout's data_ultima_utilizacao with
---                                            the server's current time.
+--                                            the server's current time (no write, and no row
+--                                            lock, when it already holds that second).
 -- verto_pcp.pkg_conta_corrente_lote__incluir(17 arguments)
 --                                            writes one posting of conta_corrente_lote (own
 --                                            generated id, data_criacao now) and returns its id.

@@ -1003,7 +1003,8 @@ CREATE INDEX IF NOT EXISTS verto_pcp.ix_parametro_balanca_item_estacao ON parame
 --                                            stores the port as the scale item's porta.
 -- verto_ven__pkg_layout_exp__setar_data_utilizacao(id_layout_exp)
 --                                            stamps the layout's data_ultima_utilizacao with
---                                            the current local time.
+--                                            the current local time (no write when it already
+--                                            holds that second).
 -- verto_pcp__pkg_conta_corrente_lote__incluir(17 arguments)
 --                                            writes one posting of conta_corrente_lote (own
 --                                            generated id, data_criacao now) and returns its id.
