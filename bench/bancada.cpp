@@ -109,10 +109,11 @@ TPlantaBancada::TPlantaBancada()
     TQuery(conexao, "UPDATE verto_pcp.item_tabela_pcp SET quantidade_produzir = 10000000").ExecSQL();
 }
 
-std::unique_ptr<TEstacaoTeste> IniciarEstacao(const QString& ini, const QStringList& opcoes)
+std::unique_ptr<TEstacaoTeste> IniciarEstacao(const QString& ini, const QStringList& opcoes,
+                                              TEstacaoTeste::TTela tela)
 {
-    auto estacao = std::make_unique<TEstacaoTeste>(ini, opcoes);
-    if (!estacao->AguardarPronta())
+    auto estacao = std::make_unique<TEstacaoTeste>(ini, opcoes, tela);
+    if (tela == TEstacaoTeste::TTela::Sem && !estacao->AguardarPronta())
         qFatal("a estação não ficou pronta: %s", qPrintable(estacao->Saida()));
     return estacao;
 }
@@ -123,11 +124,11 @@ TBancada::TBancada()
 {
 }
 
-void TBancada::Reiniciar(const QStringList& opcoes)
+void TBancada::Reiniciar(const QStringList& opcoes, TEstacaoTeste::TTela tela)
 {
     if (estacao->Rodando() && !estacao->Encerrar())
         Saida() << "a estação não terminou normalmente ao receber SIGTERM\n";
-    estacao = IniciarEstacao(ini, opcoes);
+    estacao = IniciarEstacao(ini, opcoes, tela);
 }
 
 std::unique_ptr<TProcessoTeste> IniciarEnvio(quint16 porta, int primeira, int quantidade, int intervalo)

@@ -56,13 +56,17 @@ struct TPlantaBancada : TPlantaDemo {
 };
 
 // The station started with OPCOES on the plant of INI, once it reads boxes.
-std::unique_ptr<TEstacaoTeste> IniciarEstacao(const QString& ini, const QStringList& opcoes = {});
+// Starts the station; headless it waits until the station reads boxes (with a display the station
+// writes no status: the first box's simulator waits for its port).
+std::unique_ptr<TEstacaoTeste> IniciarEstacao(const QString& ini, const QStringList& opcoes = {},
+                                              TEstacaoTeste::TTela tela = TEstacaoTeste::TTela::Sem);
 
 // The station on line 1 and its printer on a fresh demo plant.
 struct TBancada : TPlantaBancada {
     TBancada();
-    // Stops the station (SIGTERM) when it runs and starts it again with OPCOES.
-    void Reiniciar(const QStringList& opcoes = {});
+    // Stops the station (SIGTERM) when it runs and starts it again with OPCOES, headless or with a
+    // display (Qt's offscreen platform, the window painted).
+    void Reiniciar(const QStringList& opcoes = {}, TEstacaoTeste::TTela tela = TEstacaoTeste::TTela::Sem);
 
     std::unique_ptr<TProcessoTeste> impressora;
     std::unique_ptr<TEstacaoTeste> estacao;

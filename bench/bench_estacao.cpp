@@ -4,6 +4,8 @@
 // - the processor time of the idle station over a minute;
 // - 2,000 good boxes back to back, then 60 at one box a second, then 500 refused ones: median,
 //   99th percentile and maximum latency, boxes per second;
+// - the processor time per box of the window's thread over 1,000 boxes back to back, headless
+//   and with a display (Qt's offscreen platform, the window painted);
 // - the floor: the statements of one good box, captured from a station run with
 //   --registrar-comandos, replayed back to back on one prepared connection of a fresh copy of
 //   the plant, plus one loopback TCP round trip, and the commits of a box that wait for the disk;
@@ -19,6 +21,7 @@
 #include "modos_bancada.h"
 #include "query.h"
 #include "reprise_comandos.h"
+#include "tempos_threads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,6 +33,9 @@ namespace {
 
 constexpr int CaixasBoas = 2000;
 constexpr int CaixasRecusadas = 500;
+// Pre-labels of the window's measurement, after the good and the paced boxes.
+constexpr int PrimeiraJanela = 6001;
+constexpr int CaixasJanela = 1000;
 constexpr int SegundosOcioso = 60;
 constexpr int PrimeiraLeitor = 200001;
 constexpr int CaixasLeitor = 50;
@@ -148,6 +154,21 @@ void RelatarRazao(const QString& nome, const TLote& lote, double piso)
     Saida().flush();
 }
 
+// The window's thread's processor time per box over QUANTIDADE boxes back to back after PRIMEIRA,
+// with the station started again headless or with a display and given box PRIMEIRA first.
+void MedirJanela(TBancada& b, TEstacaoTeste::TTela tela, int primeira, int quantidade)
+{
+    b.Reiniciar({}, tela);
+    Enviar(b.portaEsteira, primeira, 1);
+    const TTemposThreads antes = TTemposThreads::Ler(b.estacao->Pid());
+    const TLote lote = Enviar(b.portaEsteira, primeira + 1, quantidade);
+    const double segundos = TTemposThreads::Ler(b.estacao->Pid()).Desde(antes).value("estacao");
+    Saida() << "thread da janela, " << (tela == TEstacaoTeste::TTela::Sem ? "sem tela" : "com tela")
+            << ": " << Ms(segundos * 1e6 / quantidade) << " de processador por caixa em " << quantidade
+            << " caixas (" << lote.respostasOk << " com 200)\n";
+    Saida().flush();
+}
+
 void ExecutarPadrao(int segundosOcioso, const TEscala& escala)
 {
     Saida() << "== " << qEnvironmentVariable("ESTACAO_TESTE_BANCO", "sqlite") << "\n";
@@ -164,6 +185,8 @@ void ExecutarPadrao(int segundosOcioso, const TEscala& escala)
     RelatarRazao("caixas seguidas", boas, piso.Total());
     RelatarRazao("uma caixa por segundo", ritmo, piso.Total());
     RelatarRazao("uma caixa por segundo, contra o piso no mesmo ritmo", ritmo, piso.TotalRitmo());
+    MedirJanela(b, TEstacaoTeste::TTela::Sem, PrimeiraJanela, CaixasJanela);
+    MedirJanela(b, TEstacaoTeste::TTela::Com, PrimeiraJanela + CaixasJanela + 1, CaixasJanela);
     b.estacao->Encerrar();
     ExecutarLeitor();
     ExecutarClp();
