@@ -219,7 +219,9 @@ private slots:
         QCOMPARE(respostas.value(1004), QStringList({RespostaOk}));
 
         const QString etiquetas = planta.pasta.filePath("etiquetas");
-        QCOMPARE(QDir(etiquetas).entryList(QDir::Files).size(), 4);
+        // The refused box's label is printed after its answer, and each file is written once the
+        // printer's connection closes.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(etiquetas).entryList(QDir::Files).size(), 4, 10000);
         const QList<TCaixaGravada> caixas = CaixasDoProduto(planta.conexao, "12345");
         QCOMPARE(caixas.size(), 2);
         for (const auto& [numero, caixa] : {std::pair{1, caixas[0]}, std::pair{4, caixas[1]}}) {

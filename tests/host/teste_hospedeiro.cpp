@@ -295,7 +295,7 @@ private slots:
         QVERIFY(estacao.waitForFinished(30000));
         QCOMPARE(estacao.exitCode(), 0);
         QVERIFY(QString::fromUtf8(estacao.readAllStandardOutput()).contains("Gerado Numero Caixa:"));
-        QCOMPARE(QDir(pasta.filePath("etiquetas")).entryList(QDir::Files).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(pasta.filePath("etiquetas")).entryList(QDir::Files).size(), 3, 10000);
         impressora.terminate();
         QVERIFY(impressora.waitForFinished(10000));
     }
