@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -53,10 +54,23 @@ void GravarAuditoria(const QString& conexao, int id, int linha, int preEtiqueta,
     q.ExecSQL();
 }
 
-QString LerEtiqueta(const QString& pasta, int numero)
+// The labels the printer simulator has written whole (an empty file is still being received).
+QStringList LerEtiquetas(const QString& pasta)
 {
-    QFile f(QString("%1/etiqueta_%2.zpl").arg(pasta).arg(numero, 6, 10, QChar('0')));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    QStringList etiquetas;
+    for (const QFileInfo& arquivo : QDir(pasta).entryInfoList(QDir::Files, QDir::Name)) {
+        QFile f(arquivo.filePath());
+        if (f.open(QIODevice::ReadOnly) && f.size() > 0)
+            etiquetas.append(QString::fromUtf8(f.readAll()));
+    }
+    return etiquetas;
+}
+
+// The one label holding TEXTO; empty when none or several do.
+QString EtiquetaCom(const QStringList& etiquetas, const QString& texto)
+{
+    const QStringList encontradas = etiquetas.filter(texto);
+    return encontradas.size() == 1 ? encontradas.first() : QString();
 }
 
 // A stored box of product 12345: its number and production and expiry dates.
@@ -219,19 +233,20 @@ private slots:
         QCOMPARE(respostas.value(1004), QStringList({RespostaOk}));
 
         const QString etiquetas = planta.pasta.filePath("etiquetas");
-        // The refused box's label is printed after its answer, and each file is written once the
-        // printer's connection closes.
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(etiquetas).entryList(QDir::Files).size(), 4, 10000);
+        // The refused box's label is printed after its answer, so the labels may come in another
+        // order than the boxes, and a file is written once the printer's connection closes.
+        QTRY_COMPARE_WITH_TIMEOUT(LerEtiquetas(etiquetas).size(), 4, 10000);
+        const QStringList impressas = LerEtiquetas(etiquetas);
         const QList<TCaixaGravada> caixas = CaixasDoProduto(planta.conexao, "12345");
         QCOMPARE(caixas.size(), 2);
-        for (const auto& [numero, caixa] : {std::pair{1, caixas[0]}, std::pair{4, caixas[1]}}) {
+        for (const TCaixaGravada& caixa : caixas) {
             QCOMPARE(caixa.validade, caixa.producao.addDays(365));
-            const QString etiqueta = LerEtiqueta(etiquetas, numero);
+            const QString etiqueta = EtiquetaCom(impressas, "(21)" + caixa.numero);
             QVERIFY2(etiqueta.startsWith("^XA^CI28" + largura), qPrintable(etiqueta));
             ConferirTextos(etiqueta, TextosEtiquetaCaixa(caixa));
         }
-        ConferirTextos(LerEtiqueta(etiquetas, 2), {"^FDALCATRA BOVINA CONGELADA^FS", "^FDPESO LIQUIDO 19,700 KG^FS"});
-        ConferirTextos(LerEtiqueta(etiquetas, 3),
+        ConferirTextos(EtiquetaCom(impressas, "ALCATRA"), {"^FDALCATRA BOVINA CONGELADA^FS", "^FDPESO LIQUIDO 19,700 KG^FS"});
+        ConferirTextos(EtiquetaCom(impressas, "CAIXA RECUSADA"),
                        {"^FDCAIXA RECUSADA^FS", "^FDERROR_0020: Caixa selecionada para amostra.^FS",
                         "^FDPESO BRUTO LIDO 20500 g^FS", "^FD0000123470000001003R1002%20500g^FS",
                         "^FDLINHA 1 - TORFRESMA - "});
