@@ -106,6 +106,11 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
     if (c.intervaloClp < 1 || c.intervaloClp > 10000)
         throw EErroConfiguracao(QString("Valor inválido para estacao/intervalo_clp: %1 (de 1 a 10000 ms)")
                                     .arg(c.intervaloClp));
+    c.tamanhoMaximoEtiqueta = LerInteiro(ini, "estacao/tamanho_maximo_etiqueta", 65536);
+    if (c.tamanhoMaximoEtiqueta < 1024 || c.tamanhoMaximoEtiqueta > 16 * 1024 * 1024)
+        throw EErroConfiguracao(
+            QString("Valor inválido para estacao/tamanho_maximo_etiqueta: %1 (de 1024 a 16777216 bytes)")
+                .arg(c.tamanhoMaximoEtiqueta));
     ini.beginGroup("portas");
     for (const QString& porta : ini.childKeys())
         c.portas.insert(porta.trimmed().toUpper(), ini.value(porta).toString().trimmed());

@@ -8,7 +8,8 @@
 // [estacao] som_erro (sound file of the operator's error messages; default erro.wav beside the
 //          program), reiniciar (1: a station stopped by an unexpected error starts again by
 //          itself; default 1), intervalo_clp (ms between two polls of an Asuan PLC with no box
-//          ready; default 20)
+//          ready; default 20), tamanho_maximo_etiqueta (bytes a field-list label may reach; a
+//          larger one is not printed; default 65536)
 // [portas] COMn = device (the serial device a Windows port name stored in the database stands for,
 //          such as COM3 = /dev/ttyUSB0)
 // The environment variables ESTACAO_SENHA_BANCO and ESTACAO_SENHA_PAPEL, when set, take the place
@@ -36,6 +37,7 @@ struct TConfiguracao {
     int esperaBloqueio = 10;  // seconds a statement waits for a lock
     bool reiniciar = true;    // restart the station after an unexpected error
     int intervaloClp = 20;    // ms between two polls of a PLC that has no box ready
+    int tamanhoMaximoEtiqueta = 65536;  // bytes a field-list label may reach
     QMap<QString, QString> portas;  // Windows port name (upper case) -> serial device
 
     // Reads FILE; raises EErroConfiguracao with the reason when it cannot be used.

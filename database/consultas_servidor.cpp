@@ -108,8 +108,11 @@ QImage LogotipoEmpresa(const QString& conexao)
     }
 }
 
+// A sequence the database does not have is said so; any other failure (a connection lost, a
+// lock waited for too long) keeps its own reason.
 double ProximoValorSequencia(const QString& conexao, const QString& sequencia)
 {
+    const QString inexistente = "Sequence " + sequencia.trimmed() + " não existe!";
     try {
         QString valor;
         TQuery& q = TConexao::ConsultaPreparada(
@@ -117,10 +120,15 @@ double ProximoValorSequencia(const QString& conexao, const QString& sequencia)
         q.ParamByName("sequencia").AsString(valor);
         q.Open();
         if (q.IsEmpty() || q.FieldByName("SEQUENCIAL").IsNull())
-            throw EErroBanco("sem valor");
+            throw EErroBanco(inexistente);
         return q.FieldByName("SEQUENCIAL").AsFloat();
-    } catch (const std::exception&) {
-        throw EErroBanco("Sequence " + sequencia.trimmed() + " não existe!");
+    } catch (const EErroBanco& e) {
+        if (e.ObjetoInexistente())
+            throw EErroBanco(inexistente);
+        if (e.Mensagem() == inexistente)
+            throw;
+        throw EErroBanco("Não foi possível obter o próximo valor da sequência " + sequencia.trimmed() + ": "
+                         + e.Mensagem());
     }
 }
 

@@ -23,6 +23,7 @@
 //  - IniciarTransacao: starts a transaction that will write (SQLite takes the write lock at
 //    once, so that a transaction that reads first never fails to write later).
 //  - ViolacaoUnicidade: whether a failed statement broke a unique key.
+//  - ObjetoInexistente: whether a failed statement named a table or sequence that does not exist.
 //  - TipoValor: the type a label's field-list layout sees in a value read from the server (on
 //    SQLite a text "YYYY-MM-DD HH:MM:SS" is a date and time).
 //  - The Oracle functions that field-list layouts compose into their select list, each an
@@ -81,6 +82,7 @@ public:
     virtual void AtivarPapel(QSqlDatabase& banco, const QString& papel) const = 0;
     virtual void IniciarTransacao(QSqlDatabase& banco) const = 0;
     virtual bool ViolacaoUnicidade(const QSqlError& erro) const = 0;
+    virtual bool ObjetoInexistente(const QSqlError& erro) const = 0;
     virtual QVariant ValorParametro(const QVariant& valor) const;
     virtual QVariant ValorCampo(const QVariant& valor) const;
     virtual TTipoDado TipoValor(const QVariant& valor) const;

@@ -84,6 +84,12 @@ bool TDialetoPostgreSQL::ViolacaoUnicidade(const QSqlError& erro) const
     return erro.nativeErrorCode() == "23505";
 }
 
+bool TDialetoPostgreSQL::ObjetoInexistente(const QSqlError& erro) const
+{
+    // undefined_table (a sequence is a relation) and invalid_schema_name.
+    return erro.nativeErrorCode() == "42P01" || erro.nativeErrorCode() == "3F000";
+}
+
 QString TDialetoPostgreSQL::SQLRpad(const QString& expressao, int tamanho) const
 {
     if (tamanho <= 0)

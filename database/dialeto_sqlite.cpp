@@ -120,7 +120,7 @@ QString TDialetoSQLite::SQLProximoValor(const QString& sequencia, QString& valor
     static const QRegularExpression nome(R"(^([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)$)");
     const auto m = nome.match(sequencia.trimmed());
     if (!m.hasMatch() || !Esquemas().contains(m.captured(1).toLower()))
-        throw EErroBanco(QString("Sequência inválida: %1").arg(sequencia.trimmed()));
+        throw EErroBanco(QString("Sequência inválida: %1").arg(sequencia.trimmed()), false, true);
     valorParametro = m.captured(2).toLower();
     return "UPDATE " + m.captured(1).toLower()
            + ".sequencia SET valor = valor + incremento WHERE nome = :sequencia "
@@ -151,6 +151,11 @@ void TDialetoSQLite::IniciarTransacao(QSqlDatabase& banco) const
 bool TDialetoSQLite::ViolacaoUnicidade(const QSqlError& erro) const
 {
     return erro.databaseText().contains("UNIQUE constraint failed");
+}
+
+bool TDialetoSQLite::ObjetoInexistente(const QSqlError& erro) const
+{
+    return erro.databaseText().contains("no such table");
 }
 
 TTipoDado TDialetoSQLite::TipoValor(const QVariant& valor) const

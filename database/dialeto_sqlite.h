@@ -19,6 +19,7 @@ public:
     void AtivarPapel(QSqlDatabase& banco, const QString& papel) const override;
     void IniciarTransacao(QSqlDatabase& banco) const override;
     bool ViolacaoUnicidade(const QSqlError& erro) const override;
+    bool ObjetoInexistente(const QSqlError& erro) const override;
     TTipoDado TipoValor(const QVariant& valor) const override;
     QString SQLRpad(const QString& expressao, int tamanho) const override;
     QString SQLTrim(const QString& expressao) const override;

@@ -14,5 +14,12 @@ QString TextoErroBanco(const QSqlError& erro)
         texto = erro.driverText().trimmed();
     texto.remove(prefixo);
     texto.remove(codigo);
-    return texto.trimmed();
+    texto = texto.trimmed();
+    if (!texto.isEmpty())
+        return texto;
+    // A driver that lost its server may say nothing at all.
+    if (erro.type() == QSqlError::ConnectionError)
+        return "A conexão com o servidor do banco de dados foi perdida.";
+    return "O banco de dados recusou o comando sem dizer o motivo"
+           + (erro.nativeErrorCode().isEmpty() ? QString(".") : " (código " + erro.nativeErrorCode() + ").");
 }

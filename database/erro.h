@@ -19,13 +19,16 @@ private:
 // A statement refused by the database server, or a connection that could not be made.
 class EErroBanco : public EErro {
 public:
-    explicit EErroBanco(const QString& mensagem, bool violacaoUnicidade = false)
-        : EErro(mensagem), FViolacaoUnicidade(violacaoUnicidade) {}
+    explicit EErroBanco(const QString& mensagem, bool violacaoUnicidade = false, bool objetoInexistente = false)
+        : EErro(mensagem), FViolacaoUnicidade(violacaoUnicidade), FObjetoInexistente(objetoInexistente) {}
     // The statement would have stored a second row where a unique key allows one.
     bool ViolacaoUnicidade() const { return FViolacaoUnicidade; }
+    // The statement named a table or sequence the database does not have.
+    bool ObjetoInexistente() const { return FObjetoInexistente; }
 
 private:
     bool FViolacaoUnicidade;
+    bool FObjetoInexistente;
 };
 
 // A configuration file that cannot be used as it stands.

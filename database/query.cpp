@@ -248,7 +248,11 @@ void TQuery::Preparar()
     FGeracao = geracao;
     const QString traduzido = TConexao::Dialeto(FConexao)->TraduzirSQL(FSQL);
     FSQLPosicional = ConverterParaPosicional(traduzido, nullptr, nullptr);
-    FQuery = std::make_unique<QSqlQuery>(TConexao::Banco(FConexao));
+    const QSqlDatabase banco = TConexao::Banco(FConexao);
+    if (!banco.isOpen())
+        throw EErroBanco(QString("A conexão \"%1\" com o banco de dados está fechada: o servidor parou ou foi "
+                                 "reiniciado.").arg(FConexao));
+    FQuery = std::make_unique<QSqlQuery>(banco);
     FQuery->setForwardOnly(true);
     if (!FQuery->prepare(FSQLPosicional))
         throw EErroBanco(TextoErroBanco(FQuery->lastError()));
@@ -272,7 +276,7 @@ void TQuery::Executar()
     if (!FQuery->exec()) {
         const QSqlError erro = FQuery->lastError();
         FQuery->finish();
-        throw EErroBanco(TextoErroBanco(erro), dialeto->ViolacaoUnicidade(erro));
+        throw EErroBanco(TextoErroBanco(erro), dialeto->ViolacaoUnicidade(erro), dialeto->ObjetoInexistente(erro));
     }
 }
 

@@ -52,9 +52,31 @@ QString ConsultaDados(const TEtiqueta& etiqueta, const TQuery& cabecalho)
 }
 
 // Work files are single-byte text (Latin-1), as label printers read them.
-bool EscreverLinha(QFile& arquivo, const QString& linha)
+void AcrescentarLinha(QByteArray& conteudo, const QString& linha)
 {
-    return arquivo.write(linha.trimmed().toLatin1() + "\r\n") >= 0;
+    conteudo += linha.trimmed().toLatin1() + "\r\n";
+}
+
+QString TextoCampo(const TQuery& campo)
+{
+    return TextoNumero(campo.FieldByName("id_layout_exp_campo").AsFloat());
+}
+
+// The width of a fixed-width field: a whole number no larger than a whole label may be.
+int LerTamanhoCampo(const TQuery& campo, double idLayout, int tamanhoMaximo)
+{
+    const QString texto = campo.FieldByName("tamanho").AsString().trimmed();
+    static const QRegularExpression inteiro("^[0-9]+$");
+    const QString origem = "O campo " + TextoCampo(campo) + " do Layout Etiqueta (" + TextoIdLayout(idLayout)
+                           + ") tem tamanho \"" + texto + "\"";
+    if (!inteiro.match(texto).hasMatch())
+        throw EErro(origem + ", que não é um número inteiro. Por favor verifique.");
+    bool cabe = false;
+    const qint64 tamanho = texto.toLongLong(&cabe);
+    if (!cabe || tamanho > tamanhoMaximo)
+        throw EErro(origem + ", maior que o tamanho máximo de uma etiqueta (" + QString::number(tamanhoMaximo)
+                    + " bytes). Por favor verifique.");
+    return static_cast<int>(tamanho);
 }
 
 // The column of the data query named NOME: as written, else in any letter case, else without
@@ -90,6 +112,7 @@ bool TLayoutCampos::Imprimir(const TQuery& cabecalho, const TParametrosEtiquetaL
     FTextoDireto.clear();
     FSemRegistros = false;
     FResultado = true;
+    FTamanhoMaximo = TConexao::Configuracao(FConexao).tamanhoMaximoEtiqueta;
     try {
         Compor(cabecalho, parametros);
     } catch (const std::exception& e) {
@@ -161,15 +184,6 @@ QString TLayoutCampos::MontarExpressaoCampo(const TQuery& campo, const TQuery& d
     const bool unicode = tipo == "U";
     const QString alias = "X" + TextoNumero(campo.FieldByName("ordem_registro").AsFloat())
                           + (unicode ? "UNICODE" : "");
-    const auto tamanho = [&] {
-        const QString texto = campo.FieldByName("tamanho").AsString().trimmed();
-        static const QRegularExpression inteiro("^[0-9]{1,6}$");
-        if (!inteiro.match(texto).hasMatch())
-            throw EErro("O campo " + TextoNumero(campo.FieldByName("id_layout_exp_campo").AsFloat())
-                        + " do Layout Etiqueta (" + TextoIdLayout(idLayout) + ") tem tamanho \"" + texto
-                        + "\", que não é um número inteiro. Por favor verifique.");
-        return texto.toInt();
-    };
     const bool constante = tipo != "V" && !unicode;
     QString valor;
     bool numero = false;
@@ -194,45 +208,85 @@ QString TLayoutCampos::MontarExpressaoCampo(const TQuery& campo, const TQuery& d
         FDireto = FDireto || unicode;
     }
     QString expressao;
-    if (fixo && !aparar)
-        expressao = " " + dialeto->SQLRpad(numero ? dialeto->SQLTrim(valor) : valor, tamanho());
-    else if (aparar)
+    int tamanho = 0;
+    if (fixo && !aparar) {
+        tamanho = LerTamanhoCampo(campo, idLayout, FTamanhoMaximo);
+        expressao = " " + dialeto->SQLRpad(numero ? dialeto->SQLTrim(valor) : valor, tamanho);
+    } else if (aparar) {
         expressao = " " + dialeto->SQLTrim(valor);
-    else
+    } else {
         expressao = (constante ? "" : " ") + valor;
+    }
     FColunas.append({alias, unicode});
-    return expressao + " AS " + alias;
+    expressao += " AS " + alias;
+    if (numero && tamanho > 0) {
+        // The whole number beside its padded column, so that a number wider than its field is
+        // refused instead of printed cut.
+        const QString conferencia = "CONFERE" + QString::number(FColunas.size());
+        FColunas.append({conferencia, false, tamanho, TextoCampo(campo) + " do Layout Etiqueta ("
+                                                          + TextoIdLayout(idLayout) + ")"});
+        expressao += ", \r " + dialeto->SQLTrim(valor) + " AS " + conferencia;
+    }
+    return expressao;
 }
 
 // The rows of the composed query as printer text: in a work file, one line per key, or, for a
-// layout with Unicode text, all values in one text sent at once.
+// layout with Unicode text, all values in one text sent at once. Nothing is written or kept for
+// sending when a number does not fit its field or the label grows past its largest size.
 void TLayoutCampos::EscreverLinhas(TQuery& composta)
 {
     if (FDireto) {
+        QString texto;
         for (composta.First(); !composta.Eof(); composta.Next())
             for (int c = 0; c < FColunas.size(); ++c) {
                 const QString valor = composta.Fields(c).AsString();
-                FTextoDireto += FColunas[c].unicode ? HexParaTexto(valor) : valor;
+                if (!Conferir(FColunas[c], valor))
+                    texto += FColunas[c].unicode ? HexParaTexto(valor) : valor;
             }
+        ConferirTamanho(texto.toUtf8().size());
+        FTextoDireto = texto;
         return;
     }
-    QFile arquivo(FArquivo);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EErro("Problemas ao criar o arquivo de impressão \"" + FArquivo + "\"!");
+    QByteArray conteudo;
     for (composta.First(); !composta.Eof(); composta.Next()) {
         QString linha;
         QString chave = FColunas.value(0).chave;
         for (int c = 0; c < FColunas.size(); ++c) {
+            const QString valor = composta.Fields(c).AsString();
+            if (Conferir(FColunas[c], valor))
+                continue;
             if (FColunas[c].chave != chave) {
-                EscreverLinha(arquivo, linha);
+                AcrescentarLinha(conteudo, linha);
                 linha.clear();
             }
-            linha += composta.Fields(c).AsString();
+            linha += valor;
             chave = FColunas[c].chave;
         }
-        if (!EscreverLinha(arquivo, linha))
-            throw EErro("Problemas ao gravar o arquivo de impressão \"" + FArquivo + "\"!");
+        AcrescentarLinha(conteudo, linha);
     }
+    ConferirTamanho(conteudo.size());
+    QFile arquivo(FArquivo);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EErro("Problemas ao criar o arquivo de impressão \"" + FArquivo + "\"!");
+    if (arquivo.write(conteudo) != conteudo.size())
+        throw EErro("Problemas ao gravar o arquivo de impressão \"" + FArquivo + "\"!");
+}
+
+bool TLayoutCampos::Conferir(const TColuna& coluna, const QString& valor) const
+{
+    if (coluna.largura == 0)
+        return false;
+    if (valor.size() > coluna.largura)
+        throw EErro("O número " + valor + " não cabe no tamanho " + QString::number(coluna.largura) + " do campo "
+                    + coluna.campo + ". Por favor verifique.");
+    return true;
+}
+
+void TLayoutCampos::ConferirTamanho(qsizetype bytes) const
+{
+    if (bytes > FTamanhoMaximo)
+        throw EErro("A etiqueta tem " + QString::number(bytes) + " bytes, mais que o tamanho máximo de uma etiqueta ("
+                    + QString::number(FTamanhoMaximo) + " bytes). Por favor verifique.");
 }
 
 // Always, after the composition: the layout's use, the slaughter record, the print of the work
@@ -244,8 +298,10 @@ void TLayoutCampos::Finalizar(double idLayout)
     if (FEtiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !FEtiqueta.cracha.trimmed().isEmpty())
         AtualizarRegistroAbate(FConexao, FEtiqueta);
     if (FDireto) {
+        // A label whose composition failed is not sent in part.
         try {
-            EnviarTextoImpressora(FTextoDireto, FEtiqueta.portaImpressora);
+            if (FResultado)
+                EnviarTextoImpressora(FTextoDireto, FEtiqueta.portaImpressora);
         } catch (const EErro& e) {
             FMostrar(e.Mensagem(), FonteAviso);
             FResultado = false;

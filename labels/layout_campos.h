@@ -27,15 +27,22 @@ public:
     bool SemRegistros() const { return FSemRegistros; }
 
 private:
-    // One column of the composed query: its alias, and whether it holds Unicode text.
+    // One column of the composed query: its alias, and whether it holds Unicode text. A column
+    // with a width is not printed: it holds the whole number of the fixed-width field CAMPO.
     struct TColuna {
         QString chave;
         bool unicode = false;
+        int largura = 0;
+        QString campo;
     };
 
     void Compor(const TQuery& cabecalho, const TParametrosEtiquetaList& parametros);
     QString MontarExpressaoCampo(const TQuery& campo, const TQuery& dados, double idLayout);
     void EscreverLinhas(TQuery& composta);
+    // Whether COLUNA only checks a number's width; raises the composition error when VALOR
+    // does not fit it.
+    bool Conferir(const TColuna& coluna, const QString& valor) const;
+    void ConferirTamanho(qsizetype bytes) const;
     void Finalizar(double idLayout);
 
     QString FConexao;
@@ -48,4 +55,5 @@ private:
     QString FTextoDireto;
     bool FSemRegistros = false;
     bool FResultado = true;
+    int FTamanhoMaximo = 0;
 };

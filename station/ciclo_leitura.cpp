@@ -331,7 +331,7 @@ QString TThreadLeitura::LerRetornoLeitor()
         if (peso.isEmpty() || !LerNumero(peso, quilos))
             vERRO = ERRO_0002;
         else
-            resultado = codigoBarras + TextoNumero(quilos * 1000) + "g";
+            resultado = codigoBarras + QString::number(std::llround(quilos * 1000)) + "g";
     }
     FJanela.Balancas().LimparBuffers();
     return resultado;
@@ -436,5 +436,5 @@ QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)
     }
     return CompletaZeros(TextoNumero(produto), 9)
            + CompletaZeros(Q_PreEtiquetaAlfa.FieldByName("id_pre_etiqueta").AsString(), 10) + "R" + "1"
-           + mensagem.mid(16, 3) + "%" + TextoNumero(quilos * 1000) + "g";
+           + mensagem.mid(16, 3) + "%" + QString::number(std::llround(quilos * 1000)) + "g";
 }

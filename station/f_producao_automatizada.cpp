@@ -176,7 +176,7 @@ void TF_ProducaoAutomatizada::CriarControles()
     FTemporizadorGrade->setInterval(INTERVALO_GRADE);
     connect(FTemporizadorGrade, &QTimer::timeout, this, [this] {
         FAtualizacaoPendente = false;
-        ExecutarProtegido([this] { AtualizarGrade(true); });
+        AtualizarGradeSemAviso();
     });
 }
 
@@ -879,6 +879,19 @@ void TF_ProducaoAutomatizada::AtualizarGrade(bool somenteNovas)
         FModeloGrade->AcrescentarNovas();
     else
         FModeloGrade->Abrir(dia, linha);
+}
+
+// The refresh after boxes runs by itself: while the database is away (the station then restarts
+// by itself and says so in its status) its failure is logged, with no window for nobody to close.
+void TF_ProducaoAutomatizada::AtualizarGradeSemAviso()
+{
+    try {
+        AtualizarGrade(true);
+    } catch (const EErro& erro) {
+        RegistrarFalha(tr("A grade não foi atualizada: ") + erro.Mensagem());
+    } catch (const std::exception& erro) {
+        RegistrarFalha(tr("A grade não foi atualizada: ") + QString::fromUtf8(erro.what()));
+    }
 }
 
 void TF_ProducaoAutomatizada::RecarregarGrade()

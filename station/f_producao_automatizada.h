@@ -65,6 +65,7 @@ public:
     void btnTabelaErrosClick();
     // Reloads the grid; with SOMENTENOVAS only the rows newer than those shown are added when
     // it shows the same day and line.
+    void AtualizarGradeSemAviso();
     void AtualizarGrade(bool somenteNovas);
     // Shows the chosen line's and day's rows, once the window is up.
     void RecarregarGrade();

@@ -92,8 +92,7 @@ void TThreadLeitura::LerCaixa()
     }
     FCodigoProduto = TextoNumero(*produto);
     FNumeroCaixa = StringCaixa::PreEtiqueta(FRetorno);
-    double valor = 0;
-    if (FNumeroCaixa.isEmpty() || FNumeroCaixa == "0000000000" || !LerNumero(FNumeroCaixa, valor))
+    if (!StringCaixa::NumeroPreEtiqueta(FRetorno))
         vERRO = ERRO_0001;
 }
 
@@ -154,8 +153,7 @@ void TThreadLeitura::VerificarPesoEPecas()
         return;
     }
     FPecas = StringCaixa::Pecas(FRetorno);
-    double pecas = 0;
-    if (!FPecas.trimmed().isEmpty() && !LerNumero(FPecas, pecas))
+    if (!StringCaixa::NumeroPecas(FRetorno))
         vERRO = ERRO_0010;
     else if (vEsteira == "Asuan" && (FPecas.trimmed().isEmpty() || FPecas == "00"))
         vERRO = ERRO_0010;
@@ -235,16 +233,21 @@ void TThreadLeitura::VerificarLimites()
 bool TThreadLeitura::GravarCaixa()
 {
     QString numeroCaixa;
+    bool numeroRepetido = false;
     TConexao::IniciarTransacao(Conexao());
     try {
         const bool loteGravado = SepararLote();
         if (vERRO.isEmpty())
-            numeroCaixa = GravarLoteEntradaEAuditoria();
+            numeroCaixa = GravarLoteEntradaEAuditoria(numeroRepetido);
         else if (loteGravado)
             vIdAuditoriaErro = GravarAuditoriaErro();
         if (numeroCaixa.isEmpty() && vIdAuditoriaErro == 0) {
             vIdLoteEntrada = 0;
             TConexao::Desfazer(Conexao());
+            // The repeated number stays used, also where undoing the box gives its draw back:
+            // the next box draws past it.
+            if (numeroRepetido)
+                ProximoValorSequencia(Conexao(), "verto_pcp.sq_numero_caixa");
         } else {
             TConexao::Confirmar(Conexao());
         }
@@ -263,8 +266,9 @@ bool TThreadLeitura::GravarCaixa()
 }
 
 // The box's stock entry and success audit row; the box number. A pre-label stored meanwhile by
-// another station refuses the box as used (ERROR_0005), with nothing of it to keep.
-QString TThreadLeitura::GravarLoteEntradaEAuditoria()
+// another station refuses the box as used (ERROR_0005), a box number already stored on the line
+// that day refuses it as unnumbered (ERROR_0024), with nothing of it to keep.
+QString TThreadLeitura::GravarLoteEntradaEAuditoria(bool& numeroRepetido)
 {
     vIdLoteEntrada = ProximoValorSequencia(Conexao(), "verto_pcp.sq_lote_entrada");
     if (!Q_Parametros.Active())
@@ -281,7 +285,17 @@ QString TThreadLeitura::GravarLoteEntradaEAuditoria()
         return {};
     }
     Monitoragem("Gerando Lote Entrada");
-    InserirLoteEntrada(numeroCaixa);
+    try {
+        InserirLoteEntrada(numeroCaixa);
+    } catch (const EErroBanco& e) {
+        if (!e.ViolacaoUnicidade())
+            throw;
+        Janela().RegistrarFalha("O número de caixa " + numeroCaixa + " já foi usado nesta linha e dia de produção "
+                                "(a sequência verto_pcp.sq_numero_caixa voltou atrás?): a caixa foi recusada.");
+        vERRO = ERRO_0024;
+        numeroRepetido = true;
+        return {};
+    }
     Monitoragem("Lote Entrada Gerado");
     if (vEsteira != "Asuan")
         VerificaQuantidadeProduzida();

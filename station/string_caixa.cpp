@@ -3,6 +3,8 @@
 
 #include "texto_numero.h"
 
+#include <algorithm>
+
 namespace StringCaixa {
 
 QString CodigoProduto(const QString& caixa)
@@ -39,21 +41,51 @@ QString Gramas(const QString& caixa)
     return gramas;
 }
 
-std::optional<double> NumeroProduto(const QString& caixa)
+namespace {
+
+bool Digitos(const QString& texto)
 {
-    const QString codigo = CodigoProduto(caixa);
+    return !texto.isEmpty()
+           && std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The number of a field of plain digits; none when it is not one or is zero.
+std::optional<double> NumeroDigitos(const QString& campo)
+{
     double valor = 0;
-    if (codigo.isEmpty() || !LerNumero(codigo, valor) || valor == 0)
+    if (!Digitos(campo) || !LerNumero(campo, valor) || valor == 0)
         return std::nullopt;
     return valor;
 }
 
+} // namespace
+
+std::optional<double> NumeroProduto(const QString& caixa)
+{
+    return NumeroDigitos(caixa.left(9));
+}
+
+std::optional<double> NumeroPreEtiqueta(const QString& caixa)
+{
+    return NumeroDigitos(PreEtiqueta(caixa));
+}
+
+std::optional<double> NumeroPecas(const QString& caixa)
+{
+    const QString pecas = Pecas(caixa);
+    if (pecas.trimmed().isEmpty())
+        return 0.0;
+    if (!Digitos(pecas))
+        return std::nullopt;
+    return pecas.toDouble();
+}
+
 std::optional<double> PesoBruto(const QString& caixa)
 {
-    double gramas = 0;
-    if (!LerNumero(Gramas(caixa), gramas) || gramas <= 0)
+    const std::optional<double> gramas = NumeroDigitos(Gramas(caixa));
+    if (!gramas)
         return std::nullopt;
-    return gramas / 1000;
+    return *gramas / 1000;
 }
 
 } // namespace StringCaixa

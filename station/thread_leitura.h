@@ -209,7 +209,8 @@ private:
     bool GravarCaixa();
     // The lot step of export destinations; true when it wrote the box's lot and pre-label.
     bool SepararLote();
-    QString GravarLoteEntradaEAuditoria();
+    // NUMEROREPETIDO: the box number drawn was already stored on the line that day.
+    QString GravarLoteEntradaEAuditoria(bool& numeroRepetido);
     void InserirLoteEntrada(const QString& numeroCaixa);
     void InserirAuditoria(const QVariant& id, const QVariant& idLinha,
                           const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,

@@ -926,6 +926,10 @@ CREATE INDEX IF NOT EXISTS ix_lote_separacao_data_produto ON verto_pcp.lote_sepa
 -- One lot of each sequence a day.
 CREATE UNIQUE INDEX IF NOT EXISTS ux_lote_separacao_sequencia ON verto_pcp.lote_separacao (data_lote, sequencia_lote);
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_numero_caixa ON verto_pcp.lote_entrada (numero_caixa);
+-- A box number is stored once a line and production day, even when its sequence was set back:
+-- a repeated number refuses the box instead of labelling two boxes alike.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_lote_entrada_caixa_linha_dia
+    ON verto_pcp.lote_entrada (numero_caixa, id_linha_producao, data_producao) WHERE cancelado = 0;
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_item ON verto_pcp.lote_entrada (id_item_tabela_pcp);
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_ordem ON verto_pcp.lote_entrada (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS ix_producao_automatica_pre_etiqueta ON verto_pcp.producao_automatica (id_pre_etiqueta);

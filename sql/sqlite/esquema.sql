@@ -932,6 +932,10 @@ CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_separacao_data_produto ON lote_sepa
 -- One lot of each sequence a day.
 CREATE UNIQUE INDEX IF NOT EXISTS verto_pcp.ux_lote_separacao_sequencia ON lote_separacao (data_lote, sequencia_lote);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_numero_caixa ON lote_entrada (numero_caixa);
+-- A box number is stored once a line and production day, even when its sequence was set back:
+-- a repeated number refuses the box instead of labelling two boxes alike.
+CREATE UNIQUE INDEX IF NOT EXISTS verto_pcp.ux_lote_entrada_caixa_linha_dia
+    ON lote_entrada (numero_caixa, id_linha_producao, data_producao) WHERE cancelado = 0;
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_item ON lote_entrada (id_item_tabela_pcp);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_lote_entrada_ordem ON lote_entrada (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS verto_pcp.ix_producao_automatica_pre_etiqueta ON producao_automatica (id_pre_etiqueta);

@@ -1,6 +1,6 @@
 // The PostgreSQL server stopped and started again while boxes flow, on a station with its default
-// settings: it comes back by itself and goes on, and no box is half stored. The test runs its own
-// server, since it stops it.
+// settings: it comes back by itself and goes on, says what happened without a warning nobody
+// closes, and no box is half stored. The test runs its own server, since it stops it.
 #include "estacao_falhas.h"
 
 #include <QTest>
@@ -52,6 +52,10 @@ private slots:
         for (int pre = 1001 + Caixas - 10; pre < 1001 + Caixas; ++pre)
             QCOMPARE(respostas.value(pre), QStringList({"200: Transação OK"}));
         QVERIFY2(estacao.Rodando(), qPrintable(estacao.Saida()));
+        // The station restarts by itself and says why in its status and log: no warning for
+        // nobody to close, and no lost connection reported as something else.
+        QVERIFY2(!estacao.Saida().contains("Advertência"), qPrintable(estacao.Saida()));
+        QVERIFY2(!estacao.Saida().contains("não existe!"), qPrintable(estacao.Saida()));
         planta.banco.Abrir(ConexaoTeste);
         const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));

@@ -85,6 +85,39 @@ private slots:
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
         QVERIFY(estacao.Encerrar());
     }
+
+    // A field with a blank, a sign, a decimal point or a comma is not read as a number: the box
+    // is refused with that field's error, never stored with a guessed value.
+    void CamposQueNaoSaoDigitos_recusadosPeloErroDoCampo()
+    {
+        const QList<std::pair<QByteArray, QString>> casos{
+            {"0000123450000001002R1002%20500.7g", "ERROR_0002"},
+            {"0000123450000001003R1002% 20500g", "ERROR_0002"},
+            {"0000123450000001004R1002%20,500g", "ERROR_0002"},
+            {"0000123450000001005R1002%+20500g", "ERROR_0002"},
+            {" 000123450000001006R1002%20500g", "ERROR_0001"},
+            {"000012345+000001007R1002%20500g", "ERROR_0001"},
+            {"0000123450000001008R10+2%20500g", "ERROR_0010"},
+            {"0000123450000001009R10 2%20500g", "ERROR_0010"},
+        };
+        TPlantaEmOperacao operacao;
+        TEsteiraCrua esteira(operacao.planta.portaEsteira);
+        QVERIFY(esteira.Conectar());
+        TRespostas respostas;
+        for (const auto& [caixa, erro] : casos) {
+            const QByteArray resposta = esteira.Enviar(caixa, 10000);
+            QVERIFY2(resposta.startsWith("400: " + erro.toLatin1()), (caixa + " => " + resposta).constData());
+            respostas[PreEtiquetaDaCaixa(QString::fromLatin1(caixa))].append(QString::fromLatin1(resposta));
+        }
+        const QByteArray boa = "0000123450000001010R1002%20500g";
+        QVERIFY(esteira.Enviar(boa, 10000).startsWith("200: Transa"));
+        respostas[1010].append("200: Transação OK");
+        operacao.planta.banco.Abrir(ConexaoTeste);
+        QCOMPARE(Contar(ConexaoTeste, "verto_pcp.lote_entrada"), 1);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(operacao.estacao.Encerrar());
+    }
 };
 
 QTEST_MAIN(TTesteMensagensInvalidas)

@@ -192,7 +192,7 @@ private slots:
     {
         QTest::addColumn<int>("ativo");
         QTest::addColumn<QString>("caixa");
-        QTest::addColumn<TCampoLayout>("campo");
+        QTest::addColumn<QList<TCampoLayout>>("campos");
         QTest::addColumn<QStringList>("mensagens");
         QTest::addColumn<QStringList>("motivos");
         QTest::addColumn<bool>("semRegistros");
@@ -200,7 +200,7 @@ private slots:
         const QString semLinhas = "Etiqueta não impressa, faça a pesagem novamente.Layout (81) ! Parametros: "
                                   "NUMERO_CAIXA = NADA\rTotal parametros: 1";
         const QString falha = "04-Falha na impressão";
-        const TCampoLayout peso{"V", "PESO", "990D00", 8};
+        const QList<TCampoLayout> peso{{"V", "PESO", "990D00", 8}};
         QTest::newRow("layout inativo")
             << 0 << "CX1" << peso
             << QStringList{"O Layout Informado(81) encontra-se inativo! Por favor, verifique!|20", erro + "Layout inativo.|9"}
@@ -209,24 +209,43 @@ private slots:
                                     << QStringList{"02-" + semLinhas, falha} << true;
         const QString semColuna = erro + "Campo \"PESADO\" não encontrado na consulta do layout.";
         QTest::newRow("coluna que a consulta não tem")
-            << 1 << "CX1" << TCampoLayout{"V", "PESADO", {}, {}} << QStringList{semColuna + "|9"}
+            << 1 << "CX1" << QList<TCampoLayout>{{"V", "PESADO", {}, {}}} << QStringList{semColuna + "|9"}
             << QStringList{"03-" + semColuna, falha} << false;
         const QString tamanho = erro + "O campo 1 do Layout Etiqueta (81) tem tamanho \"-3\", que não é um número "
                                        "inteiro. Por favor verifique.";
-        QTest::newRow("tamanho negativo") << 1 << "CX1" << TCampoLayout{"V", "PESO", "990D00", -3}
+        QTest::newRow("tamanho negativo") << 1 << "CX1" << QList<TCampoLayout>{{"V", "PESO", "990D00", -3}}
                                           << QStringList{tamanho + "|9"} << QStringList{"03-" + tamanho, falha} << false;
+        // Widths and labels past the largest label (65536 bytes by default) are refused before
+        // the database pads anything, and a number is never printed cut to its width.
+        for (const QString& largura : {QString("999999"), QString("2147483647")}) {
+            const QString grande = erro + "O campo 1 do Layout Etiqueta (81) tem tamanho \"" + largura
+                                   + "\", maior que o tamanho máximo de uma etiqueta (65536 bytes). Por favor verifique.";
+            QTest::newRow(qPrintable("tamanho " + largura))
+                << 1 << "CX1" << QList<TCampoLayout>{{"C", "A", {}, largura}} << QStringList{grande + "|9"}
+                << QStringList{"03-" + grande, falha} << false;
+        }
+        const QString cortado = erro + "O número 1.234,50 não cabe no tamanho 5 do campo 2 do Layout Etiqueta (81). "
+                                       "Por favor verifique.";
+        QTest::newRow("número maior que o campo")
+            << 1 << "CX1" << QList<TCampoLayout>{{"C", "PESO:", {}, 5}, {"V", "PESO", "9G990D00", 5}}
+            << QStringList{cortado + "|9"} << QStringList{"03-" + cortado, falha} << false;
+        const QString etiquetaGrande = erro + "A etiqueta tem 80003 bytes, mais que o tamanho máximo de uma etiqueta "
+                                              "(65536 bytes). Por favor verifique.";
+        QTest::newRow("etiqueta maior que o limite")
+            << 1 << "CX1" << QList<TCampoLayout>{{"C", "A", {}, 40000}, {"C", "B", {}, 40000}, {"C", "C", {}, 1}}
+            << QStringList{etiquetaGrande + "|9"} << QStringList{"03-" + etiquetaGrande, falha} << false;
     }
 
     void Falhas()
     {
         QFETCH(int, ativo);
         QFETCH(QString, caixa);
-        QFETCH(TCampoLayout, campo);
+        QFETCH(QList<TCampoLayout>, campos);
         QFETCH(QStringList, mensagens);
         QFETCH(QStringList, motivos);
         QFETCH(bool, semRegistros);
         GravarLayout(DadosCaixa, ativo);
-        GravarRegistro(1, 1, {campo});
+        GravarRegistro(1, 1, campos);
         QStringList mostradas, canceladas;
         bool vazio = false;
         QVERIFY(!ImprimirDireto(Etiqueta(caixa), mostradas, canceladas, vazio));

@@ -108,6 +108,10 @@ private slots:
         QTest::newRow("0008 peso baixo") << StringCaixa("12345", 1001, 2, "5000") << "" << "ERROR_0008: Peso abaixo do permitido" << QVariant(1001);
         QTest::newRow("0009 peso alto") << StringCaixa("12345", 1001, 2, "40000") << "" << "ERROR_0009: Peso acima do permitido" << QVariant(1001);
         QTest::newRow("0010 sem peças (Asuan)") << StringCaixa("12345", 1001, 0, "20500") << "asuan" << "ERROR_0010: Não leitura de quantidade de peças" << QVariant(1001);
+        QTest::newRow("0001 produto com branco") << " 000123450000001001R1002%20500g" << "" << "ERROR_0001: Não leitura de pré-etiqueta na balança" << nulo;
+        QTest::newRow("0002 gramas com decimais") << "0000123450000001001R1002%20500.7g" << "" << "ERROR_0002: Não leitura de peso na balança" << QVariant(1001);
+        QTest::newRow("0002 gramas com vírgula") << "0000123450000001001R1002%20,500g" << "" << "ERROR_0002: Não leitura de peso na balança" << QVariant(1001);
+        QTest::newRow("0010 peças com sinal") << "0000123450000001001R10+2%20500g" << "" << "ERROR_0010: Não leitura de quantidade de peças" << QVariant(1001);
         QTest::newRow("0010 peças com letras") << "0000123450000001001R10XY%20500g" << "" << "ERROR_0010: Não leitura de quantidade de peças" << QVariant(1001);
         QTest::newRow("0011 peças abaixo") << StringCaixa("12345", 1001, 2, "20500") << "minimo" << "ERROR_0011: Quantidade de peças abaixo do permitido" << QVariant(1001);
         QTest::newRow("0012 peças acima") << StringCaixa("12345", 1001, 2, "20500") << "maximo" << "ERROR_0012: Quantidade de peças acima do permitido" << QVariant(1001);
