@@ -79,6 +79,10 @@ QString BloqueiaDiaLote();
 QString LoteSeparacao();
 // :id_lote_separacao -> qtd_amostras, the lot's pre-labels taken as samples.
 QString PreEtiquetaQtdAmostra();
+// :id_lote_separacao -> over every pre-label of the lot, whatever order or line put it there:
+// TOTAL_PESO_LIQUIDO, ULTIMA_SEQUENCIA, TOTAL_AMOSTRA_AUTOMATICA, MEDIA_PESO_LIQUIDO (2 decimals)
+// and ULTIMA_CRIACAO (the latest data_criacao); nulls when the lot has none.
+QString TotaisLoteSeparacao();
 // :SEQUENCIAL_PRODUTO, :ID_PRE_ETIQUETA, :ID_TABELA_PCP (0 matches every value), :DATA_PRODUCAO
 // -> the pre-labels in the lots of that production day whose order has an item of the lot's
 // product with a destination, latest lot and latest pre-label first: every pre-label column, per

@@ -59,6 +59,17 @@ QString Comandos::PreEtiquetaQtdAmostra()
            " WHERE id_lote_separacao = :id_lote_separacao AND amostra = 'S'";
 }
 
+QString Comandos::TotaisLoteSeparacao()
+{
+    return "SELECT SUM(peso_liquido) AS TOTAL_PESO_LIQUIDO,"
+           "       MAX(sequencia_etiqueta) AS ULTIMA_SEQUENCIA,"
+           "       SUM(amostra_automatica) AS TOTAL_AMOSTRA_AUTOMATICA,"
+           "       ROUND(SUM(peso_liquido) / NULLIF(COUNT(*), 0), 2) AS MEDIA_PESO_LIQUIDO,"
+           "       MAX(data_criacao) AS ULTIMA_CRIACAO"
+           "  FROM verto_pcp.pre_etiqueta"
+           " WHERE id_lote_separacao = :id_lote_separacao";
+}
+
 QString Comandos::PreEtiqueta()
 {
     const QString idPreEtiqueta = "CAST(pe.id_pre_etiqueta AS varchar(10))";

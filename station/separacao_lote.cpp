@@ -53,6 +53,7 @@ TSeparacaoLote::TSeparacaoLote(const QString& conexao)
       Q_BloqueiaDiaLote(conexao, Comandos::BloqueiaDiaLote()),
       Q_LoteSeparacao(conexao, Comandos::LoteSeparacao()),
       Q_PreEtiquetaQtdAmostra(conexao, Comandos::PreEtiquetaQtdAmostra()),
+      Q_TotaisLoteSeparacao(conexao, Comandos::TotaisLoteSeparacao()),
       Q_PreEtiqueta(conexao, Comandos::PreEtiqueta()),
       Q_BuscaOPAtiva(conexao, Comandos::BuscaOPAtiva()),
       Q_AtualizaLoteSeparacao(conexao, Comandos::AtualizaLoteSeparacao()),
@@ -100,7 +101,7 @@ double TSeparacaoLote::Destino(const char* coluna) const
     return Numero(Q_DestinoOP, coluna);
 }
 
-// The latest lot of the product and day, its samples, and the order's latest pre-label in a lot.
+// The latest lot of the product and day, its samples and its boxes.
 void TSeparacaoLote::LerLoteAtual(const TCaixaLote& caixa)
 {
     FAtual = {};
@@ -108,13 +109,29 @@ void TSeparacaoLote::LerLoteAtual(const TCaixaLote& caixa)
     Q_PreEtiquetaQtdAmostra.ParamByName("id_lote_separacao").AsFloat(FAtual.id);
     Q_PreEtiquetaQtdAmostra.Open();
     FAtual.amostras = Numero(Q_PreEtiquetaQtdAmostra, "qtd_amostras");
-    AbrirVista(caixa, 0, caixa.ordem);
-    FAtual.pesoOrdem = Numero(Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO");
-    FAtual.ultimaSequencia = Numero(Q_PreEtiqueta, "ULTIMA_SEQUENCIA");
-    FAtual.amostrasAutomaticas = Numero(Q_PreEtiqueta, "TOTAL_AMOSTRA_AUTOMATICA");
-    FAtual.media = Numero(Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");
-    if (!Q_PreEtiqueta.IsEmpty())
-        FAtual.ultimaCriacao = Q_PreEtiqueta.FieldByName("data_criacao").AsDateTime();
+    LerTotaisLote();
+}
+
+// Over every box of the lot, so that two orders (or lines) filling it share its weight, its
+// samples and its label sequence.
+void TSeparacaoLote::LerTotaisLote()
+{
+    TQuery& q = Q_TotaisLoteSeparacao;
+    q.ParamByName("id_lote_separacao").AsFloat(FAtual.id);
+    q.Open();
+    FAtual.peso = Numero(q, "TOTAL_PESO_LIQUIDO");
+    FAtual.ultimaSequencia = Numero(q, "ULTIMA_SEQUENCIA");
+    FAtual.amostrasAutomaticas = Numero(q, "TOTAL_AMOSTRA_AUTOMATICA");
+    FAtual.media = Numero(q, "MEDIA_PESO_LIQUIDO");
+    if (!q.IsEmpty())
+        FAtual.ultimaCriacao = q.FieldByName("ULTIMA_CRIACAO").AsDateTime();
+}
+
+// Fewer samples than planned; a lot that holds more (samples marked by hand, or taken when each
+// order counted its own) lacks none, and can close.
+bool TSeparacaoLote::FaltamAmostras() const
+{
+    return FAtual.amostras < FAtual.totalAmostras;
 }
 
 void TSeparacaoLote::AbrirLote(const TCaixaLote& caixa, double id)
@@ -139,14 +156,22 @@ void TSeparacaoLote::AbrirVista(const TCaixaLote& caixa, double preEtiqueta, dou
 }
 
 // An order that controls its lots may not pass its programmed weight, nor start while another
-// order of the destination on the line still has weight to pack.
+// order of the destination on the line still has weight to pack. The order's weight and average
+// box are those of its own boxes in its latest lot.
 QString TSeparacaoLote::ControlarPesoOrdem(const TCaixaLote& caixa)
 {
     if (Destino("controle_lote_por_op") != 1)
         return {};
+    AbrirVista(caixa, 0, caixa.ordem);
     if (FAtual.id != 0
-        && Gramas(FAtual.pesoOrdem + caixa.peso) > Gramas(Destino("quantidade_produzir")))
+        && Gramas(Numero(Q_PreEtiqueta, "TOTAL_PESO_LIQUIDO") + caixa.peso)
+               > Gramas(Destino("quantidade_produzir")))
         return ERRO_0021;
+    return ProcurarOrdemPorConcluir(caixa, Numero(Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO"));
+}
+
+QString TSeparacaoLote::ProcurarOrdemPorConcluir(const TCaixaLote& caixa, double media)
+{
     TQuery& q = Q_BuscaOPAtiva;
     q.ParamByName("sequencial_produto").AsFloat(caixa.sequencialProduto);
     q.ParamByName("id_linha_producao").AsFloat(caixa.linha);
@@ -159,7 +184,7 @@ QString TSeparacaoLote::ControlarPesoOrdem(const TCaixaLote& caixa)
         const double restante = q.FieldByName("RESTANTE").AsFloat();
         if (ordem == caixa.ordem && Gramas(restante) < Gramas(caixa.peso))
             return ERRO_0021;
-        if (ordem != caixa.ordem && Gramas(restante) > Gramas(FAtual.media)
+        if (ordem != caixa.ordem && Gramas(restante) > Gramas(media)
             && Gramas(q.FieldByName("peso_liquido").AsFloat()) > 0)
             erro = Erro0022(ordem, restante);
     }
@@ -167,22 +192,21 @@ QString TSeparacaoLote::ControlarPesoOrdem(const TCaixaLote& caixa)
 }
 
 // The box stays in the current lot while the lot has room for it (or still lacks samples) and
-// the order's last box is recent enough; otherwise it opens a new lot.
+// the lot's last box is recent enough; otherwise it opens a new lot.
 TSeparacaoLote::TLugar TSeparacaoLote::DecidirLote(const TCaixaLote& caixa, const QDateTime& agora)
 {
     const double decorrido = FAtual.ultimaCriacao.isValid()
                                  ? FAtual.ultimaCriacao.msecsTo(agora) / 86400000.0
                                  : std::numeric_limits<double>::infinity();
-    const bool cabe = Gramas(FAtual.pesoOrdem + caixa.peso) <= Gramas(FAtual.limite);
-    const bool faltamAmostras = FAtual.amostras != FAtual.totalAmostras;
-    if (FAtual.id != 0 && (cabe || faltamAmostras) && decorrido <= Destino("tempo_parada_lote"))
+    const bool cabe = Gramas(FAtual.peso + caixa.peso) <= Gramas(FAtual.limite);
+    if (FAtual.id != 0 && (cabe || FaltamAmostras()) && decorrido <= Destino("tempo_parada_lote"))
         return ManterLote(caixa);
     return AbrirNovoLote(caixa);
 }
 
 TSeparacaoLote::TLugar TSeparacaoLote::ManterLote(const TCaixaLote& caixa)
 {
-    const bool fecha = Gramas(FAtual.pesoOrdem + caixa.peso + FAtual.media) > Gramas(FAtual.limite);
+    const bool fecha = Gramas(FAtual.peso + caixa.peso + FAtual.media) > Gramas(FAtual.limite);
     Q_AtualizaLoteSeparacao.ParamByName("peso_produzido").AsFloat(FAtual.produzido + caixa.peso);
     Q_AtualizaLoteSeparacao.ParamByName("situacao").AsString(fecha ? "F" : "A");
     Q_AtualizaLoteSeparacao.ParamByName("id_lote_separacao").AsFloat(FAtual.id);
@@ -248,7 +272,7 @@ bool TSeparacaoLote::AmostraAleatoria(const TLugar& lugar) const
 
 bool TSeparacaoLote::UltimaDoLote(const TLugar& lugar) const
 {
-    return FAtual.amostras == FAtual.totalAmostras
+    return !FaltamAmostras()
            || Gramas(lugar.produzido + FAtual.media) >= Gramas(Destino("quantidade_produzir"));
 }
 

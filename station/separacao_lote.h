@@ -39,18 +39,19 @@ public:
     TResultadoLote Separar(const TCaixaLote& caixa);
 
 private:
-    // What the step reads before deciding.
+    // The current lot as the step reads it before deciding. Its limit, samples and sequence
+    // belong to the lot, whatever order or line added its boxes.
     struct TLoteAtual {
         double id = 0;
         double limite = 0;          // peso_limite_lote
         double produzido = 0;       // peso_produzido
         double totalAmostras = 0;
         double amostras = 0;        // samples taken so far (qtd_amostras)
-        double pesoOrdem = 0;       // TOTAL_PESO_LIQUIDO of the order's latest lot
+        double peso = 0;            // the net weight of its boxes
         double ultimaSequencia = 0;
         double amostrasAutomaticas = 0;
-        double media = 0;           // MEDIA_PESO_LIQUIDO
-        QDateTime ultimaCriacao;    // the latest pre-label's data_criacao
+        double media = 0;           // the average box, 2 decimals
+        QDateTime ultimaCriacao;    // when its latest box was weighed
     };
     // The box's place in the lot.
     struct TLugar {
@@ -64,7 +65,12 @@ private:
     double Destino(const char* coluna) const;
     void LerLoteAtual(const TCaixaLote& caixa);
     void AbrirLote(const TCaixaLote& caixa, double id);
+    void LerTotaisLote();
+    bool FaltamAmostras() const;
     QString ControlarPesoOrdem(const TCaixaLote& caixa);
+    // ERROR_0021 when the destination leaves the order less than the box; else ERROR_0022 when
+    // another order of the destination on the line has more than MEDIA kg left.
+    QString ProcurarOrdemPorConcluir(const TCaixaLote& caixa, double media);
     TLugar DecidirLote(const TCaixaLote& caixa, const QDateTime& agora);
     TLugar ManterLote(const TCaixaLote& caixa);
     TLugar AbrirNovoLote(const TCaixaLote& caixa);
@@ -83,6 +89,7 @@ private:
     TQuery Q_BloqueiaDiaLote;
     TQuery Q_LoteSeparacao;
     TQuery Q_PreEtiquetaQtdAmostra;
+    TQuery Q_TotaisLoteSeparacao;
     TQuery Q_PreEtiqueta;
     TQuery Q_BuscaOPAtiva;
     TQuery Q_AtualizaLoteSeparacao;

@@ -1,7 +1,7 @@
 // Boxes of an order whose sales order goes to an export destination that separates lots: the
-// lot of the day and its sequence, keeping or replacing the current lot, samples, the order's
-// weight control, the lot view, what stays when a box fails, and two stations deciding lots at
-// the same time.
+// lot of the day and its sequence, keeping or replacing the current lot, samples, a lot filled by
+// two orders, the order's weight control, the lot view, what stays when a box fails, and two
+// stations deciding lots at the same time.
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "planta_teste.h"
@@ -74,15 +74,42 @@ private:
                           {"sequencial_produto", TPlantaTeste::SequencialProduto}, {"sequencia_lote", l.sequencia},
                           {"peso_limite_lote", l.limite}, {"peso_produzido", l.produzido < 0 ? l.caixas * PesoCaixa : l.produzido},
                           {"total_amostras", l.totalAmostras}, {"situacao", "A"}});
-        const QDateTime criacao = DataServidor(TPlantaTeste::Conexao).addSecs(-60 * l.minutos);
-        for (int i = 0; i < l.caixas; ++i) {
-            const bool amostra = i < l.automaticas;
+        AcrescentarAoLote(l, l.ordem, l.primeiraPreEtiqueta, 1, l.caixas, l.automaticas, l.minutos);
+    }
+
+    // CAIXAS boxes of ORDEM in the lot L from pre-label PRIMEIRA and sequence SEQUENCIA, MINUTOS
+    // ago, the first AUTOMATICAS of them samples chosen automatically.
+    void AcrescentarAoLote(const TLoteExistente& l, int ordem, int primeira, int sequencia, int caixas,
+                           int automaticas, int minutos)
+    {
+        const QDateTime criacao = DataServidor(TPlantaTeste::Conexao).addSecs(-60 * minutos);
+        for (int i = 0; i < caixas; ++i) {
+            const bool amostra = i < automaticas;
             FPlanta->Inserir("verto_pcp.pre_etiqueta",
-                             {{"id_pre_etiqueta", l.primeiraPreEtiqueta + i}, {"id_linha_producao", TPlantaTeste::Linha},
-                              {"id_tabela_pcp", l.ordem}, {"id_lote_separacao", l.id}, {"sequencia_etiqueta", i + 1},
+                             {{"id_pre_etiqueta", primeira + i}, {"id_linha_producao", TPlantaTeste::Linha},
+                              {"id_tabela_pcp", ordem}, {"id_lote_separacao", l.id}, {"sequencia_etiqueta", sequencia + i},
                               {"peso_liquido", PesoCaixa}, {"tara", 0.5}, {"pecas", 2}, {"amostra", amostra ? "S" : "N"},
                               {"amostra_automatica", amostra ? 1 : 0}, {"data_criacao", criacao}});
         }
+    }
+
+    // The current lot (sequence 4, id 900) holds the boxes CAIXASORDEM of the box's order, then
+    // CAIXASOUTRA of another order of the destination, each as (boxes, of them automatic samples
+    // taken first, minutes ago); its weight is PRODUZIDO kg (the boxes' when negative).
+    TLoteExistente CriarLoteDeDuasOrdens(double limite, double produzido, int totalAmostras,
+                                         QList<int> caixasOrdem, QList<int> caixasOutra)
+    {
+        CriarOutraOrdem();
+        TLoteExistente l;
+        l.limite = limite;
+        l.caixas = caixasOrdem[0];
+        l.automaticas = caixasOrdem[1];
+        l.minutos = caixasOrdem[2];
+        l.produzido = produzido < 0 ? (caixasOrdem[0] + caixasOutra[0]) * PesoCaixa : produzido;
+        l.totalAmostras = totalAmostras;
+        CriarLote(l);
+        AcrescentarAoLote(l, OutraOrdem, 6001, l.caixas + 1, caixasOutra[0], caixasOutra[1], caixasOutra[2]);
+        return l;
     }
 
     void CriarOutraOrdem()
@@ -345,6 +372,107 @@ private slots:
         QCOMPARE(pe["id_lote_separacao"].toLongLong(), lote["id_lote_separacao"].toLongLong());
         QCOMPARE(pe["sequencia_etiqueta"].toInt(), 1);
         QCOMPARE(atual["peso_produzido"].toDouble(), 5 * PesoCaixa);
+    }
+
+    // Another order of the destination (another line's) put boxes in the current lot: the lot's
+    // weight, latest box and label sequence are over the boxes of both orders.
+    void LoteDeDuasOrdens_decidePorTodasAsCaixas_data()
+    {
+        QTest::addColumn<double>("limite");
+        QTest::addColumn<QList<int>>("caixasOrdem");    // boxes, samples, minutes ago
+        QTest::addColumn<QList<int>>("caixasOutra");
+        QTest::addColumn<bool>("novo");
+        QTest::addColumn<QString>("situacaoAtual");
+
+        QTest::newRow("a outra ordem abriu o lote: a caixa segue a sequência dele")
+            << 1000.0 << QList<int>{0, 0, 0} << QList<int>{5, 0, 0} << false << "A";
+        QTest::newRow("o peso do lote conta as caixas das duas ordens")
+            << 110.0 << QList<int>{3, 0, 0} << QList<int>{2, 0, 0} << true << "F";
+        QTest::newRow("cabe, e a caixa média seguinte não cabe no lote: fecha")
+            << 110.0 << QList<int>{2, 0, 0} << QList<int>{2, 0, 0} << false << "F";
+        QTest::newRow("a ordem parada há duas horas, o lote não")
+            << 1000.0 << QList<int>{3, 0, 120} << QList<int>{2, 0, 0} << false << "A";
+        QTest::newRow("o lote parado há duas horas")
+            << 1000.0 << QList<int>{3, 0, 120} << QList<int>{2, 0, 120} << true << "F";
+    }
+
+    void LoteDeDuasOrdens_decidePorTodasAsCaixas()
+    {
+        QFETCH(double, limite);
+        QFETCH(QList<int>, caixasOrdem);
+        QFETCH(QList<int>, caixasOutra);
+        QFETCH(bool, novo);
+        QFETCH(QString, situacaoAtual);
+        AjustarDestino({{"tempo_parada_lote", 1.0 / 24}});
+        const TLoteExistente l = CriarLoteDeDuasOrdens(limite, -1, 0, caixasOrdem, caixasOutra);
+        const int caixas = caixasOrdem[0] + caixasOutra[0];
+
+        QCOMPARE(Caixa(1001), QString());
+        const QVariantMap atual = Lote("id_lote_separacao = 900");
+        QCOMPARE(atual["situacao"].toString(), situacaoAtual);
+        const QVariantMap pe = PreEtiqueta(1001);
+        if (!novo) {
+            QCOMPARE(pe["id_lote_separacao"].toInt(), l.id);
+            QCOMPARE(pe["sequencia_etiqueta"].toInt(), caixas + 1);
+            QCOMPARE(atual["peso_produzido"].toDouble(), (caixas + 1) * PesoCaixa);
+            QCOMPARE(FPlanta->Contar("verto_pcp.lote_separacao"), 1);
+            return;
+        }
+        const QVariantMap lote = Lote("id_lote_separacao <> 900");
+        QCOMPARE(lote["sequencia_lote"].toInt(), 5);
+        QCOMPARE(pe["id_lote_separacao"].toLongLong(), lote["id_lote_separacao"].toLongLong());
+        QCOMPARE(pe["sequencia_etiqueta"].toInt(), 1);
+        QCOMPARE(atual["peso_produzido"].toDouble(), caixas * PesoCaixa);
+    }
+
+    // Samples are the lot's, whichever order's boxes were taken: 5 boxes of 20 kg are in the
+    // current lot, some of each order.
+    void LoteDeDuasOrdens_amostrasDoLote_data()
+    {
+        QTest::addColumn<QList<int>>("coleta");         // first, last, count, random
+        QTest::addColumn<double>("limite");
+        QTest::addColumn<double>("produzido");
+        QTest::addColumn<QList<int>>("caixasOrdem");    // boxes, samples, minutes ago
+        QTest::addColumn<QList<int>>("caixasOutra");
+        QTest::addColumn<bool>("novo");
+        QTest::addColumn<bool>("amostra");
+
+        const QList<int> primeiraEUma{1, 0, 1, 1};      // the first box, and one at 1000 kg
+        QTest::newRow("a primeira caixa da ordem no lote de outra não é amostra")
+            << primeiraEUma << 1000.0 << 100.0 << QList<int>{0, 0, 0} << QList<int>{5, 1, 0} << false << false;
+        QTest::newRow("a marca aleatória conta as amostras das duas ordens")
+            << QList<int>{1, 1, 3, 1} << 1000.0 << 250.0 << QList<int>{3, 1, 0} << QList<int>{2, 1, 0} << false << false;
+        QTest::newRow("a última caixa do lote de duas ordens")
+            << QList<int>{0, 1, 0, 0} << 1000.0 << 980.0 << QList<int>{2, 0, 0} << QList<int>{3, 0, 0} << false << true;
+        QTest::newRow("cheio, com as amostras todas: abre outro")
+            << primeiraEUma << 100.0 << -1.0 << QList<int>{2, 1, 0} << QList<int>{3, 1, 0} << true << true;
+        QTest::newRow("cheio, com mais amostras que as previstas: abre outro")
+            << primeiraEUma << 100.0 << -1.0 << QList<int>{2, 1, 0} << QList<int>{3, 2, 0} << true << true;
+        QTest::newRow("cheio, com amostras por tirar: recebe a que falta")
+            << primeiraEUma << 100.0 << -1.0 << QList<int>{2, 1, 0} << QList<int>{3, 0, 0} << false << true;
+    }
+
+    void LoteDeDuasOrdens_amostrasDoLote()
+    {
+        QFETCH(QList<int>, coleta);
+        QFETCH(double, limite);
+        QFETCH(double, produzido);
+        QFETCH(QList<int>, caixasOrdem);
+        QFETCH(QList<int>, caixasOutra);
+        QFETCH(bool, novo);
+        QFETCH(bool, amostra);
+        AjustarDestino({{"utiliza_coleta_lote", 1}, {"coleta_primeira_caixa_lote", coleta[0]}, {"coleta_ultima_caixa_lote", coleta[1]},
+                        {"qtde_caixa_coleta_lote", coleta[2]}, {"coleta_aleatoria_caixa_lote", coleta[3]}});
+        CriarLoteDeDuasOrdens(limite, produzido, coleta[0] + coleta[1] + coleta[2], caixasOrdem, caixasOutra);
+
+        QCOMPARE(Caixa(1001), amostra ? ErroAmostra : QString());
+        if (amostra)
+            ConferirAmostra(1001);
+        else
+            QCOMPARE(PreEtiqueta(1001)["amostra"].toString(), QString("N"));
+        const QVariantMap pe = PreEtiqueta(1001);
+        QCOMPARE(pe["id_lote_separacao"].toInt() == 900, !novo);
+        QCOMPARE(pe["sequencia_etiqueta"].toInt(), novo ? 1 : 6);
     }
 
     // The order controls its lots: 3 of its boxes (60 kg) are in the current lot.
