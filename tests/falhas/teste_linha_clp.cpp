@@ -175,27 +175,7 @@ private slots:
         QVERIFY(operacao.estacao.Encerrar());
     }
 
-    // A PLC refusing one request in seven: each failed request is tried again, so every box gets
-    // through and no failure is recorded.
-    void CLPInstavel_caixasPassam()
-    {
-        const quint16 porta = PortaLivre();
-        QStringList caixas;
-        for (int pre = 30001; pre <= 30005; ++pre)
-            caixas.append(StringCaixa("12345", pre, 2, "20500"));
-        auto clp = IniciarClp(porta, EscreverCaixas(FPasta.path(), caixas), {"--excecao-a-cada", "7"});
-        TPlantaEmOperacao operacao({"--line", "3"}, {}, PrepararLinha(porta));
-        QVERIFY2(clp->AguardarFim(60000), qPrintable(clp->Saida() + operacao.estacao.Saida()));
-        QCOMPARE(clp->CodigoSaida(), 0);
-        QCOMPARE(clp->Saida().count("-> DSR 1"), 5);
-        operacao.planta.banco.Abrir(ConexaoTeste);
-        QCOMPARE(Contar("id_lote_entrada IS NOT NULL"), 5);
-        QCOMPARE(Contar("mensagem_erro LIKE 'ERROR_999%'"), 0);
-        ConferirLinha(clp->Saida());
-        QVERIFY(operacao.estacao.Encerrar());
-    }
-
-    void CaixasIncomuns_data()
+    void CaixasEFalhasDoCLP_data()
     {
         QTest::addColumn<QStringList>("opcoes");
         QTest::addColumn<QStringList>("caixas");
@@ -209,12 +189,20 @@ private slots:
         QTest::newRow("caixa sem dados entre duas")
             << QStringList({"--caixa-vazia", "2"}) << QStringList({longa, normal})
             << QStringList({longa + " -> " + Gravada, CaixaVazia + " -> " + SemDados, normal + " -> " + Gravada});
+        QStringList cinco;
+        for (int pre = 30001; pre <= 30005; ++pre)
+            cinco.append(StringCaixa("12345", pre, 2, "20500"));
+        QStringList gravadas;
+        for (const QString& caixa : cinco)
+            gravadas.append(caixa + " -> " + Gravada);
+        QTest::newRow("CLP que recusa um pedido em sete") << QStringList({"--excecao-a-cada", "7"}) << cinco
+                                                         << gravadas;
     }
 
-    // Each box is what the data tags hold up to the first 0, and a box without data is refused:
-    // every box gets its DSR back and one audit row keeping what the PLC sent (an empty message
-    // stands for any outcome).
-    void CaixasIncomuns()
+    // Each box is what the data tags hold up to the first 0, a box without data is refused, and a
+    // request the PLC refuses is tried again (no failure recorded): every box gets its DSR back and
+    // one audit row keeping what the PLC sent (an empty message stands for any outcome).
+    void CaixasEFalhasDoCLP()
     {
         QFETCH(QStringList, opcoes);
         QFETCH(QStringList, caixas);
@@ -224,7 +212,7 @@ private slots:
         TPlantaEmOperacao operacao({"--line", "3"}, {}, PrepararLinha(porta));
         QVERIFY2(clp->AguardarFim(60000), qPrintable(clp->Saida() + operacao.estacao.Saida()));
         QCOMPARE(clp->CodigoSaida(), 0);
-        QCOMPARE(clp->Saida().count("-> DSR 1"), 3);
+        QCOMPARE(clp->Saida().count("-> DSR 1"), auditoria.size());
         operacao.planta.banco.Abrir(ConexaoTeste);
         const QStringList gravadas = Auditoria();
         QCOMPARE(gravadas.size(), auditoria.size());
