@@ -260,6 +260,8 @@ void TThreadLeitura::MostrarPronto()
         situacao = ssClientAutomatizacao->Situacao();
     else if (FPesagem)
         situacao = FJanela.Balancas().Situacao();
+    else if (FLinkClp)
+        situacao = SituacaoClp();
     FJanela.DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
 }
 

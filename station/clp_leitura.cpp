@@ -1,9 +1,13 @@
 // The reading thread's Asuan link: the set-up of the PLC's tag client (library, tag names,
 // server, tags) with its set-up errors, the poll of DTR and the box's data tags, and the DSR/DTR
-// handshake. The PLC is polled at a short interval, never in a busy loop; while it does not
-// answer, its failure is recorded once and the poll slows down.
+// handshake. The PLC is polled at a short interval, never in a busy loop; a request that fails is
+// tried again at once (the tag client connects again by itself). While the PLC does not answer,
+// its failure is recorded once until a box gets through, the poll slows down, and DSR = 1 is
+// written again until the PLC takes it, since a PLC that restarted or lost a write must learn
+// that the station is ready.
 #include "thread_leitura.h"
 
+#include "caixa_clp.h"
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "conexao.h"
@@ -17,10 +21,16 @@ using namespace ErrosCaixa;
 
 namespace {
 
+constexpr int SlotDados = 0;
 constexpr int SlotDSR = 98;
 constexpr int SlotDTR = 99;
 // The poll's pause while the PLC does not answer.
 constexpr int EsperaFalhaClp = 1000;
+// Tries of one request to the PLC.
+constexpr int TentativasClp = 3;
+// A box whose first data tag holds 0, as its audit row keeps it: the 0 that ends it, written as
+// the audit row writes control characters.
+const QString CaixaVaziaClp = "\\x00";
 
 } // namespace
 
@@ -47,11 +57,9 @@ void TThreadLeitura::MontarClp()
         FalharMontagemClp(ERRO_9996, linha);
         return;
     }
-    for (int i = 0; i <= QtdeTagLeitura; ++i)
-        if (!FLinkClp->AdicionarTag(TagRead + "[" + QString::number(i) + "]", i)) {
-            FalharMontagemClp(ERRO_9993, linha);
-            return;
-        }
+    // The data tags are read together, in one request.
+    if (!FLinkClp->AdicionarTag(TagRead + "[0.." + QString::number(QtdeTagLeitura) + "]", SlotDados))
+        FalharMontagemClp(ERRO_9993, linha);
 }
 
 void TThreadLeitura::LerTagsClp()
@@ -84,35 +92,29 @@ void TThreadLeitura::FalharMontagemClp(const QString& erro, double linha)
 
 QString TThreadLeitura::LerRetornoAsuan()
 {
+    if (FEstadoDSR != TEstadoDSR::Escrito && !ReescreverDSR())
+        return {};
     Monitoragem("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\"");
     QString dtr;
-    if (!FLinkClp->LerTag(SlotDTR, dtr))
+    if (!LerTagClp(SlotDTR, dtr))
         return FalharLeituraClp(ERRO_9996);
     Monitoragem("Valor DTR = " + dtr);
-    if (!FErroClp.isEmpty()) {
-        // The PLC is back (restarted, its cable plugged in again): it learns the station is ready.
-        FErroClp.clear();
-        DefinirDSR("1");
-    }
     if (dtr != "1") {
         AguardarClp(FIntervaloClp);
         return {};
     }
     Monitoragem("Try Balança DATA");
-    QString s;
-    for (int slot = 0; slot <= QtdeTagLeitura; ++slot) {
-        QString t;
-        if (!FLinkClp->LerTag(slot, t))
-            return FalharLeituraClp(ERRO_9997);
-        bool numero = true;
-        const int codigo = t.isEmpty() ? 0 : t.toInt(&numero);
-        if (!numero)
-            return FalharLeituraClp(ERRO_9997);
-        // A register holds 0 where the box string has ended: it adds nothing, like an empty tag.
-        if (codigo != 0)
-            s += QChar(codigo);
-        Monitoragem(QString("\"GetValue myitemdata%1\" : valor retornado ").arg(slot) + t);
-    }
+    QString valores;
+    if (!LerTagClp(SlotDados, valores))
+        return FalharLeituraClp(ERRO_9997);
+    const TCaixaClp dados(valores);
+    for (qsizetype slot = 0; slot < dados.Valores().size(); ++slot)
+        Monitoragem(QString("\"GetValue myitemdata%1\" : valor retornado ").arg(slot) + dados.Valores()[slot]);
+    if (!dados.Valida())
+        return FalharLeituraClp(ERRO_9997);
+    if (dados.Caixa().isEmpty())
+        return RecusarCaixaVaziaClp();
+    QString s = dados.Caixa();
     Monitoragem("String Lida Atual = " + s);
     Monitoragem("FStringAnterior = " + FStringAnterior);
     if (s == FStringAnterior)
@@ -120,18 +122,60 @@ QString TThreadLeitura::LerRetornoAsuan()
     Monitoragem("Valor Retorno Balanca: " + s);
     if (s.isEmpty())
         AguardarClp(FIntervaloClp);
+    else
+        FErroClp.clear();
     return s;
+}
+
+// A box without data is taken and refused like any other, so the PLC gets its DSR = 1; it is never
+// the previous box, since every such box is answered.
+QString TThreadLeitura::RecusarCaixaVaziaClp()
+{
+    Monitoragem("Caixa sem dados: todas as tags de dados em 0");
+    FErroClp.clear();
+    vERRO = ERRO_9997;
+    return CaixaVaziaClp;
 }
 
 QString TThreadLeitura::FalharLeituraClp(const QString& erro)
 {
-    if (erro != FErroClp) {
+    if (FErroClp.isEmpty()) {
         FErroClp = erro;
         vERRO = erro;
         FJanela.RegistrarFalha("Leitura do CLP falhou: " + erro);
     }
     AguardarClp(EsperaFalhaClp);
     return {};
+}
+
+// DSR = 1 again before the next poll; false, after the poll's pause, while it cannot be written.
+// The status changes only when the write's outcome does.
+bool TThreadLeitura::ReescreverDSR()
+{
+    const bool falhava = FEstadoDSR == TEstadoDSR::Falhou;
+    DefinirDSR("1");
+    const bool falha = FEstadoDSR == TEstadoDSR::Falhou;
+    if (falha != falhava)
+        MostrarPronto();
+    if (falha)
+        AguardarClp(EsperaFalhaClp);
+    return !falha;
+}
+
+bool TThreadLeitura::PedirClp(const std::function<bool()>& pedido)
+{
+    for (int tentativa = 0; tentativa < TentativasClp; ++tentativa) {
+        if (pedido())
+            return true;
+        if (FEstadoDSR == TEstadoDSR::Escrito)
+            FEstadoDSR = TEstadoDSR::Reescrever;
+    }
+    return false;
+}
+
+bool TThreadLeitura::LerTagClp(int slot, QString& valor)
+{
+    return PedirClp([&] { return FLinkClp->LerTag(slot, valor); });
 }
 
 void TThreadLeitura::AguardarClp(int milissegundos)
@@ -142,12 +186,24 @@ void TThreadLeitura::AguardarClp(int milissegundos)
 
 void TThreadLeitura::DefinirDSR(const QString& valor)
 {
-    if (FLinkClp && !FLinkClp->EscreverTag(SlotDSR, valor))
+    if (!FLinkClp)
+        return;
+    const bool escrito = PedirClp([&] { return FLinkClp->EscreverTag(SlotDSR, valor); });
+    if (valor == "1")
+        FEstadoDSR = escrito ? TEstadoDSR::Escrito : TEstadoDSR::Falhou;
+    if (!escrito)
         Monitoragem("Falha ao escrever DSR = " + valor);
 }
 
 void TThreadLeitura::DefinirDTR(const QString& valor)
 {
-    if (FLinkClp && !FLinkClp->EscreverTag(SlotDTR, valor))
+    if (FLinkClp && !PedirClp([&] { return FLinkClp->EscreverTag(SlotDTR, valor); }))
         Monitoragem("Falha ao escrever DTR = " + valor);
+}
+
+QString TThreadLeitura::SituacaoClp() const
+{
+    if (FEstadoDSR != TEstadoDSR::Falhou)
+        return {};
+    return QString("Falha ao escrever DSR = 1 no CLP %1. Nova tentativa a cada segundo.").arg(TagServer);
 }

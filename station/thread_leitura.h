@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -282,11 +283,19 @@ private:
     void FalharMontagemClp(const QString& erro, double linha);
     // One poll of the PLC: the box string when DTR is 1 with a new box, else empty.
     QString LerRetornoAsuan();
-    // A failed read: its error the first time, silence while the same failure lasts.
+    // A box whose data tags all hold 0: refused with ERROR_9997.
+    QString RecusarCaixaVaziaClp();
+    // A failed read: its error the first time, silence until a box gets through.
     QString FalharLeituraClp(const QString& erro);
+    bool ReescreverDSR();
+    // Runs PEDIDO, a request to the PLC, up to three times; whether it went through.
+    bool PedirClp(const std::function<bool()>& pedido);
+    bool LerTagClp(int slot, QString& valor);
     void AguardarClp(int milissegundos);
     void DefinirDSR(const QString& valor);
     void DefinirDTR(const QString& valor);
+    // Why the PLC does not know the station is ready; empty when it does.
+    QString SituacaoClp() const;
     QString MontarCaixaAplipack(const QString& mensagem);
     // The stop condition of the thread's waits.
     std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
@@ -306,8 +315,12 @@ private:
     QString TagIdent;
     int QtdeTagLeitura = 31;
     int FIntervaloClp = 20;
-    // The read failure already recorded while the PLC does not answer.
+    // The read failure already recorded while no box gets through.
     QString FErroClp;
+    // DSR = 1 as the PLC has it: written; to be written again, since a request failed after it
+    // (the PLC may have restarted); or its last write failed.
+    enum class TEstadoDSR { Escrito, Reescrever, Falhou };
+    TEstadoDSR FEstadoDSR = TEstadoDSR::Escrito;
     // The scales and weighing of a plain reader line.
     std::unique_ptr<TPesagem> FPesagem;
     int vLimite = 0;

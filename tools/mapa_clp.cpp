@@ -43,8 +43,9 @@ int LocalizarTag(const std::vector<TagMapa>& tags, const QString& caminho, const
     if (!tag)
         Recusar(QString("A tag %1 não está no mapa \"%2\" (nem como BASE[i] de uma tag BASE do mapa, até o "
                         "registrador 65535).").arg(nome, caminho));
-    if (tag->texto)
-        Recusar(QString("A tag %1 do mapa \"%2\" é de texto; as tags do CLP são inteiras.").arg(nome, caminho));
+    if (tag->texto || !tag->sequencia.empty())
+        Recusar(QString("A tag %1 do mapa \"%2\" é de texto ou uma sequência; as tags do CLP são inteiras.")
+                    .arg(nome, caminho));
     return tag->registro;
 }
 

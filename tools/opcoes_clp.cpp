@@ -42,6 +42,16 @@ void LerOpcao(TOpcoesClp& o, const QStringList& argumentos, qsizetype& i, bool& 
         o.quantidade = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000000));
     else if (a == "--espera-dsr")
         o.esperaDsr = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 3600000));
+    else if (a == "--zero-unico")
+        o.zeroUnico = true;
+    else if (a == "--caixa-vazia")
+        o.caixaVazia = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000001));
+    else if (a == "--excecao-a-cada")
+        o.excecaoACada = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000000));
+    else if (a == "--fechar-na-escrita-dsr")
+        o.fecharNaEscritaDsr = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000000));
+    else if (a == "--desligar-na-caixa")
+        o.desligarNaCaixa = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000001));
     else if (a == "--pre-etiqueta-inicial")
         o.preEtiquetaInicial = LerDigitos(a, LerValor(argumentos, i), 10).toLongLong();
     else if (a == "--produto")
@@ -88,7 +98,8 @@ QString TOpcoesClp::Ajuda()
         "  simulador_clp --porta P (--arquivo ARQUIVO | --gerar) [--mapa ARQUIVO]\n"
         "      [--tag-dsr NOME] [--tag-dtr NOME] [--tag-dados NOME] [--intervalo MS]\n"
         "      [--quantidade N] [--espera-dsr MS] [--pre-etiqueta-inicial ID] [--produto CODIGO]\n"
-        "      [--pecas N] [--gramas G]\n"
+        "      [--pecas N] [--gramas G] [--zero-unico] [--caixa-vazia N] [--excecao-a-cada N]\n"
+        "      [--fechar-na-escrita-dsr N] [--desligar-na-caixa N]\n"
         "\n"
         "Simula o CLP de uma esteira Asuan diante da estação de produção: um servidor Modbus TCP\n"
         "em 127.0.0.1:P cujos registradores de retenção (holding registers, 0 a 65535, todos 0 no\n"
@@ -141,6 +152,19 @@ QString TOpcoesClp::Ajuda()
         "  --pecas N                 peças por caixa, 0 a 99 (padrão 2)\n"
         "  --gramas G                peso bruto em gramas, 1 a 999999 (padrão 20500)\n"
         "  --help                    mostra esta ajuda\n"
+        "\n"
+        "Falhas do CLP e da ligação, para testes:\n"
+        "  --zero-unico              põe um só 0 depois do último caractere da caixa e deixa as\n"
+        "                            tags de dados seguintes como a caixa anterior as deixou\n"
+        "  --caixa-vazia N           a N-ª caixa oferecida é uma caixa vazia, com todas as tags\n"
+        "                            de dados em 0, escrita como \"(vazia)\"; as caixas do arquivo\n"
+        "                            ou geradas seguem depois dela\n"
+        "  --excecao-a-cada N        responde um pedido de cada N (o N-º, o 2N-º...) com uma\n"
+        "                            exceção Modbus (falha do servidor), sem ler nem escrever nada\n"
+        "  --fechar-na-escrita-dsr N fecha a conexão do cliente ao receber a N-ª escrita de\n"
+        "                            DSR = 1, sem escrevê-la nem responder\n"
+        "  --desligar-na-caixa N     termina, como um CLP desligado, quando a estação pega a N-ª\n"
+        "                            caixa (escreve DSR = 0), que fica sem resposta\n"
         "\n"
         "As opções de geração só valem com --gerar. Avisos (a porta escutada, clientes que\n"
         "conectam e desconectam) vão para a saída de erros. SIGINT ou SIGTERM encerram o simulador.\n"

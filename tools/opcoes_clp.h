@@ -20,6 +20,12 @@ struct TOpcoesClp {
     int pecas = 2;
     qint64 gramas = 20500;
     int esperaDsr = 30000;           // ms from DTR raised to DSR back at 1
+    // Faults of the PLC and its link, 0 for none.
+    bool zeroUnico = false;          // one 0 after a box, the registers after it left as they were
+    int caixaVazia = 0;              // the N-th box offered has every data register at 0
+    int excecaoACada = 0;            // every N-th request is answered with a Modbus exception
+    int fecharNaEscritaDsr = 0;      // the N-th write of DSR = 1 closes the connection
+    int desligarNaCaixa = 0;         // the simulator ends when the station takes the N-th box
 
     // Reads the arguments (without the program name); raises EErroArgumento on bad input.
     static TOpcoesClp Ler(const QStringList& argumentos);

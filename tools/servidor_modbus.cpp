@@ -17,7 +17,18 @@ QString DescreverErro()
     return QString::fromLocal8Bit(modbus_strerror(errno));
 }
 
+quint16 LerPalavra(const uint8_t* bytes)
+{
+    return static_cast<quint16>(bytes[0] << 8 | bytes[1]);
+}
+
 } // namespace
+
+bool TPedidoModbus::Escreve(int registrador, quint16 valor) const
+{
+    const qsizetype indice = registrador - registro;
+    return indice >= 0 && indice < valores.size() && valores[indice] == valor;
+}
 
 TServidorModbus::TServidorModbus()
     : registradores(modbus_mapping_new(0, 0, QuantidadeRegistradores, 0))
@@ -73,12 +84,44 @@ void TServidorModbus::Atender(int cliente)
     uint8_t requisicao[MODBUS_TCP_MAX_ADU_LENGTH];
     modbus_set_socket(contexto, cliente);
     const int tamanho = modbus_receive(contexto, requisicao);
-    if (tamanho < 0 || (tamanho > 0 && modbus_reply(contexto, requisicao, tamanho, registradores) < 0)) {
+    if (tamanho < 0 || (tamanho > 0 && !Responder(requisicao, tamanho))) {
         Desconectar(cliente);
         return;
     }
     if (tamanho > 0)
         emit Atendida();
+}
+
+bool TServidorModbus::Responder(const uint8_t* requisicao, int tamanho)
+{
+    const TAtendimento atendimento = FTriagem ? FTriagem(LerPedido(requisicao, tamanho)) : TAtendimento::Responder;
+    if (atendimento == TAtendimento::Fechar)
+        return false;
+    if (atendimento == TAtendimento::Excecao)
+        return modbus_reply_exception(contexto, requisicao, MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE) >= 0;
+    return modbus_reply(contexto, requisicao, tamanho, registradores) >= 0;
+}
+
+// The function code and, for a write of one or many holding registers, what it writes.
+TPedidoModbus TServidorModbus::LerPedido(const uint8_t* requisicao, int tamanho) const
+{
+    const int cabecalho = modbus_get_header_length(contexto);
+    TPedidoModbus pedido;
+    if (tamanho <= cabecalho)
+        return pedido;
+    const uint8_t* corpo = requisicao + cabecalho;
+    const int resto = tamanho - cabecalho;
+    pedido.funcao = corpo[0];
+    if (pedido.funcao == MODBUS_FC_WRITE_SINGLE_REGISTER && resto >= 5) {
+        pedido.registro = LerPalavra(corpo + 1);
+        pedido.valores.append(LerPalavra(corpo + 3));
+    } else if (pedido.funcao == MODBUS_FC_WRITE_MULTIPLE_REGISTERS && resto >= 6) {
+        pedido.registro = LerPalavra(corpo + 1);
+        const int quantidade = LerPalavra(corpo + 3);
+        for (int i = 0; i < quantidade && 6 + 2 * i + 1 < resto; ++i)
+            pedido.valores.append(LerPalavra(corpo + 6 + 2 * i));
+    }
+    return pedido;
 }
 
 void TServidorModbus::Desconectar(int cliente)

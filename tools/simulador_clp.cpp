@@ -26,11 +26,12 @@ QStringList LerCaixas(const TOpcoesClp& o)
     return caixas;
 }
 
-// The boxes of the run; raises EErroArgumento when the file cannot be read or is empty, or a box
-// does not fit the data tags, one Latin-1 character code a tag.
+// The boxes of the run, an empty one for --caixa-vazia; raises EErroArgumento when the file
+// cannot be read or is empty, a box does not fit the data tags, one Latin-1 character code a tag,
+// or the empty box would not come after the others.
 QStringList PrepararCaixas(const TOpcoesClp& o)
 {
-    const QStringList caixas = LerCaixas(o);
+    QStringList caixas = LerCaixas(o);
     for (const QString& caixa : caixas) {
         const bool latin1 = std::all_of(caixa.cbegin(), caixa.cend(),
                                         [](QChar c) { return c.unicode() > 0 && c.unicode() <= 0xFF; });
@@ -38,7 +39,19 @@ QStringList PrepararCaixas(const TOpcoesClp& o)
             Recusar(QString("A caixa \"%1\" não cabe nas tags de dados (até %2 caracteres Latin-1).")
                         .arg(caixa, QString::number(QuantidadeTagsDados)));
     }
+    if (o.caixaVazia > caixas.size() + 1)
+        Recusar(QString("Valor inválido para --caixa-vazia: %1 (há %2 caixas).")
+                    .arg(o.caixaVazia)
+                    .arg(caixas.size()));
+    if (o.caixaVazia > 0)
+        caixas.insert(o.caixaVazia - 1, QString());
     return caixas;
+}
+
+// A box as printed.
+QString Rotulo(const QString& caixa)
+{
+    return caixa.isEmpty() ? "(vazia)" : caixa;
 }
 
 // The PLC's side of the handshake, one box at a time: waits for the station to be ready (DSR 1),
@@ -55,6 +68,7 @@ public:
     {
         for (QTimer* t : {&intervalo, &esperaDsr})
             t->setSingleShot(true);
+        servidor.DefinirTriagem([this](const TPedidoModbus& pedido) { return Triar(pedido); });
         connect(&servidor, &TServidorModbus::Atendida, this, &TSimuladorClp::Avancar);
         connect(&intervalo, &QTimer::timeout, this, [this] {
             etapa = TEtapa::AguardandoEstacao;
@@ -79,7 +93,7 @@ public:
     {
         const bool pendente = etapa == TEtapa::Oferecida || etapa == TEtapa::Retirada;
         if (pendente && !encerrado) {
-            EscreverAviso("interrompido com a caixa " + caixas[proxima] + " sem resposta.");
+            EscreverAviso("interrompido com a caixa " + Rotulo(caixas[proxima]) + " sem resposta.");
             ++semResposta;
         }
         Encerrar(semResposta > 0 ? SaidaFalha : 0);
@@ -100,28 +114,58 @@ private:
         if (etapa == TEtapa::AguardandoEstacao && dsr == 1)
             Oferecer();
         else if (etapa == TEtapa::Oferecida && dsr == 0)
-            etapa = TEtapa::Retirada;
+            Retirar();
         else if (etapa == TEtapa::Retirada && dsr == 1)
             Concluir();
     }
 
-    // Puts the data in place before raising DTR, so a station that sees DTR 1 reads the whole box.
+    // A request the PLC refuses (--excecao-a-cada) or a write of DSR = 1 that drops the link
+    // (--fechar-na-escrita-dsr).
+    TAtendimento Triar(const TPedidoModbus& pedido)
+    {
+        if (opcoes.excecaoACada > 0 && ++pedidos % opcoes.excecaoACada == 0)
+            return TAtendimento::Excecao;
+        if (opcoes.fecharNaEscritaDsr > 0 && pedido.Escreve(tags.dsr, 1)
+            && ++escritasDsr == opcoes.fecharNaEscritaDsr) {
+            EscreverAviso(QString("conexão fechada na escrita %1 de DSR = 1, sem escrevê-la.").arg(escritasDsr));
+            return TAtendimento::Fechar;
+        }
+        return TAtendimento::Responder;
+    }
+
+    // Puts the data in place before raising DTR, so a station that sees DTR 1 reads the whole box;
+    // with --zero-unico, only up to the 0 that ends it (but for the empty box).
     void Oferecer()
     {
         const QString& caixa = caixas[proxima];
-        for (int i = 0; i < QuantidadeTagsDados; ++i)
+        const qsizetype ate = opcoes.zeroUnico && !caixa.isEmpty()
+                                  ? std::min<qsizetype>(caixa.size() + 1, QuantidadeTagsDados)
+                                  : QuantidadeTagsDados;
+        for (int i = 0; i < ate; ++i)
             servidor.Escrever(tags.dados[i], i < caixa.size() ? caixa[i].unicode() : 0);
         servidor.Escrever(tags.dtr, 1);
         relogio.start();
         esperaDsr.start(opcoes.esperaDsr);
         etapa = TEtapa::Oferecida;
-        EscreverSaida(caixa + " -> DTR 1");
+        EscreverSaida(Rotulo(caixa) + " -> DTR 1");
+    }
+
+    // The station took the box; with --desligar-na-caixa the PLC goes away with it.
+    void Retirar()
+    {
+        etapa = TEtapa::Retirada;
+        if (proxima + 1 != opcoes.desligarNaCaixa)
+            return;
+        EscreverAviso("desligado com a caixa " + Rotulo(caixas[proxima]) + " sem resposta.");
+        ++semResposta;
+        Encerrar(SaidaFalha);
     }
 
     void Concluir()
     {
         esperaDsr.stop();
-        EscreverSaida(caixas[proxima] + " -> DSR 1 [" + QString::number(relogio.nsecsElapsed() / 1000) + " us]");
+        EscreverSaida(Rotulo(caixas[proxima]) + " -> DSR 1 [" + QString::number(relogio.nsecsElapsed() / 1000)
+                      + " us]");
         Seguir();
     }
 
@@ -129,7 +173,7 @@ private:
     void AoEsgotarEspera()
     {
         servidor.Escrever(tags.dtr, 0);
-        EscreverSaida(caixas[proxima] + " -> sem resposta");
+        EscreverSaida(Rotulo(caixas[proxima]) + " -> sem resposta");
         ++semResposta;
         Seguir();
     }
@@ -160,6 +204,8 @@ private:
     qsizetype proxima = 0;
     TEtapa etapa = TEtapa::AguardandoEstacao;
     int semResposta = 0;
+    int pedidos = 0;
+    int escritasDsr = 0;
     bool encerrado = false;
     QElapsedTimer relogio;
     TServidorModbus servidor;

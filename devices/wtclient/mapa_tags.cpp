@@ -92,10 +92,35 @@ TagMapa LerLinha(std::string_view linha, std::string& erro)
     return tag;
 }
 
+// The run NOME, "BASE[PRIMEIRO..ULTIMO]": each of BASE[PRIMEIRO] to BASE[ULTIMO] an integer tag.
+std::optional<TagMapa> ProcurarSequencia(const std::vector<TagMapa>& tags, std::string_view nome,
+                                         std::string_view base, std::string_view indices)
+{
+    const std::size_t pontos = indices.find("..");
+    int primeiro = 0;
+    int ultimo = 0;
+    if (!LerNatural(indices.substr(0, pontos), UltimoRegistro, primeiro)
+        || !LerNatural(indices.substr(pontos + 2), UltimoRegistro, ultimo) || ultimo < primeiro
+        || ultimo - primeiro >= MaximoTagsSequencia)
+        return std::nullopt;
+    TagMapa sequencia;
+    sequencia.nome = std::string(nome);
+    for (int indice = primeiro; indice <= ultimo; ++indice) {
+        const std::optional<TagMapa> tag = ProcurarTag(tags, std::string(base) + "[" + std::to_string(indice) + "]");
+        if (!tag || tag->texto || !tag->sequencia.empty())
+            return std::nullopt;
+        sequencia.sequencia.push_back(tag->registro);
+    }
+    sequencia.registro = sequencia.sequencia.front();
+    return sequencia;
+}
+
 } // namespace
 
 int RegistrosDaTag(const TagMapa& tag)
 {
+    if (!tag.sequencia.empty())
+        return static_cast<int>(tag.sequencia.size());
     return tag.texto ? (tag.comprimento + 1) / 2 : 1;
 }
 
@@ -138,13 +163,16 @@ std::optional<TagMapa> ProcurarTag(const std::vector<TagMapa>& tags, std::string
     const std::size_t abre = nome.rfind('[');
     if (abre == std::string_view::npos || nome.size() < abre + 3 || nome.back() != ']')
         return std::nullopt;
-    const TagMapa* base = TagDoNome(tags, nome.substr(0, abre));
+    const std::string_view base = nome.substr(0, abre);
+    const std::string_view indices = nome.substr(abre + 1, nome.size() - abre - 2);
+    if (indices.find("..") != std::string_view::npos)
+        return ProcurarSequencia(tags, nome, base, indices);
+    const TagMapa* tagBase = TagDoNome(tags, base);
     int indice = 0;
-    if (!base || !LerNatural(nome.substr(abre + 1, nome.size() - abre - 2), UltimoRegistro, indice)
-        || base->registro + indice > UltimoRegistro)
+    if (!tagBase || !LerNatural(indices, UltimoRegistro, indice) || tagBase->registro + indice > UltimoRegistro)
         return std::nullopt;
     TagMapa tag;
     tag.nome = std::string(nome);
-    tag.registro = static_cast<std::uint16_t>(base->registro + indice);
+    tag.registro = static_cast<std::uint16_t>(tagBase->registro + indice);
     return tag;
 }

@@ -198,10 +198,32 @@ bool EscreverRegistros(Conexao& conexao, int registro, const std::vector<std::ui
     return true;
 }
 
+// The registers of a run, each run of consecutive ones in one request.
+bool LerSequencia(Conexao& conexao, const std::vector<std::uint16_t>& sequencia, std::uint16_t* destino)
+{
+    for (std::size_t inicio = 0, fim; inicio < sequencia.size(); inicio = fim) {
+        for (fim = inicio + 1; fim < sequencia.size() && sequencia[fim] == sequencia[fim - 1] + 1;)
+            ++fim;
+        if (!LerRegistros(conexao, sequencia[inicio], static_cast<int>(fim - inicio), destino + inicio))
+            return false;
+    }
+    return true;
+}
+
+bool LerTag(Conexao& conexao, const TagMapa& tag, std::uint16_t* destino)
+{
+    if (!tag.sequencia.empty())
+        return LerSequencia(conexao, tag.sequencia, destino);
+    return LerRegistros(conexao, tag.registro, RegistrosDaTag(tag), destino);
+}
+
 // The registers that hold VALOR in TAG; false when the tag cannot hold it (an integer outside 0 to
-// 65535, a text that is not such a number for an integer tag, a text longer than a text tag).
+// 65535, a text that is not such a number for an integer tag, a text longer than a text tag) or is
+// a run, which is only read.
 bool CodificarValor(const TagMapa& tag, const TValorOPC& valor, std::vector<std::uint16_t>& registros)
 {
+    if (!tag.sequencia.empty())
+        return false;
     std::string texto;
     if (valor.tipo == 2)
         texto.assign(valor.texto, strnlen(valor.texto, sizeof valor.texto));
@@ -227,9 +249,23 @@ bool CodificarValor(const TagMapa& tag, const TValorOPC& valor, std::vector<std:
     return true;
 }
 
+// The values of a run's registers in decimal, separated by commas.
+void DecodificarSequencia(int quantidade, const std::uint16_t* registros, TValorOPC& valor)
+{
+    valor.tipo = 2;
+    std::string texto;
+    for (int i = 0; i < quantidade; ++i)
+        texto += (i == 0 ? "" : ",") + std::to_string(registros[i]);
+    std::snprintf(valor.texto, sizeof valor.texto, "%s", texto.c_str());
+}
+
 // Fills VALOR from the registers read for TAG.
 void DecodificarValor(const TagMapa& tag, const std::uint16_t* registros, TValorOPC& valor)
 {
+    if (!tag.sequencia.empty()) {
+        DecodificarSequencia(RegistrosDaTag(tag), registros, valor);
+        return;
+    }
     if (!tag.texto) {
         valor.tipo = 1;
         valor.inteiro = registros[0];
@@ -365,9 +401,8 @@ std::int32_t ReadOPCItem(std::int32_t conexao, std::int32_t grupo, std::int32_t 
     std::int32_t resultado = ResultadoItemDesconhecido;
     TValorOPC lido{};
     if (registrado) {
-        std::uint16_t registros[(ComprimentoMaximoTexto + 1) / 2];
-        resultado = LerRegistros(*encontrada, registrado->tag.registro, RegistrosDaTag(registrado->tag), registros)
-            ? ResultadoOk
+        std::uint16_t registros[std::max((ComprimentoMaximoTexto + 1) / 2, MaximoTagsSequencia)];
+        resultado = LerTag(*encontrada, registrado->tag, registros) ? ResultadoOk
             : ResultadoFalhaComunicacao;
         if (resultado == ResultadoOk)
             DecodificarValor(registrado->tag, registros, lido);

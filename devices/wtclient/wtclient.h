@@ -10,7 +10,11 @@
 //                                      registers, two Latin-1 characters a register (the first in
 //                                      the high byte), NUL-padded; read up to the first NUL
 // Names are compared without regard to case. An item "BASE[i]" that the map does not name is the
-// integer tag at BASE's register plus i.
+// integer tag at BASE's register plus i. An item "BASE[a..b]" that the map does not name (a <= b,
+// at most 42 tags) is the run of the integer tags BASE[a] to BASE[b], each found as above, read
+// together, consecutive registers in one Modbus request: "DADOS[0..31]" over DADOS = 10 reads
+// registers 10 to 41 at once. Its value is a text, the tags' values in decimal separated by
+// commas ("48,49,0"); a run cannot be written.
 // Values travel in TValorOPC. Writing a text to an integer tag stores the text's whole number
 // (an error when it is not one); reading an integer tag gives its decimal text in the texto field
 // as well as the number.
@@ -49,7 +53,7 @@ std::int32_t ReadOPCItem(std::int32_t conexao, std::int32_t grupo, std::int32_t 
 // HORARIO as an OLE date (days since 1899-12-30, local time).
 void ConvertFileTimeToVBDate(const std::int64_t* horario, double* data);
 // 0 on success; non-zero when the value could not be written (1 a handle not registered, 2 a value
-// the tag cannot hold, 3 the PLC not reached or refusing the request).
+// the tag cannot hold or a run, 3 the PLC not reached or refusing the request).
 std::int32_t WriteOPCItem(std::int32_t conexao, std::int32_t grupo, std::int32_t item, const TValorOPC* valor,
                           std::int32_t reservado);
 void RemoveOPCItem(std::int32_t conexao, std::int32_t grupo, std::int32_t item);

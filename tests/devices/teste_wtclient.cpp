@@ -1,7 +1,7 @@
 // The PLC tag client library against a PLC played by a libmodbus TCP server on a loopback port:
 // connecting and disconnecting, server names and tag maps refused, the tags the map offers,
-// registering items, integer and text tags in both directions, a request the PLC refuses, reads
-// while the PLC is down and again once it is back on its port, and file times as OLE dates.
+// registering items, integer and text tags in both directions, runs of tags read together, a
+// request the PLC refuses, reads while the PLC is down and again once it is back on its port, and file times as OLE dates.
 #include "wtclient.h"
 
 #include <QDateTime>
@@ -100,6 +100,8 @@ public:
     }
 
     bool Escutando() const { return FEscuta >= 0; }
+    // Requests received so far.
+    int Pedidos() const { return FPedidos; }
     int Porta() const { return FPorta; }
     QByteArray Endereco() const { return "127.0.0.1:" + QByteArray::number(FPorta); }
 
@@ -151,6 +153,7 @@ private:
             std::uint8_t pedido[MODBUS_TCP_MAX_ADU_LENGTH];
             const int tamanho = modbus_receive(FContexto, pedido);
             if (tamanho > 0) {
+                ++FPedidos;
                 std::lock_guard trava(FTrava);
                 modbus_reply(FContexto, pedido, tamanho, FMapa);
             } else if (tamanho < 0) {
@@ -166,6 +169,7 @@ private:
     int FEscuta = -1;
     int FPorta = 0;
     std::atomic_bool FParar{false};
+    std::atomic_int FPedidos{0};
     mutable std::mutex FTrava;
     std::thread FAtendimento;
 };
@@ -226,6 +230,15 @@ private:
     bool FTinha;
 };
 
+// The registers PRIMEIRO to ULTIMO.
+QList<int> Faixa(int primeiro, int ultimo)
+{
+    QList<int> registros;
+    for (int r = primeiro; r <= ultimo; ++r)
+        registros.append(r);
+    return registros;
+}
+
 } // namespace
 
 class TTesteWTClient : public QObject {
@@ -253,6 +266,9 @@ private slots:
     void escreverTexto();
     void lerTexto_data();
     void lerTexto();
+    void lerSequencia_data();
+    void lerSequencia();
+    void sequenciaNaoEscrita();
     void pedidoRecusadoPeloClp();
     void reconectarDepoisDeQueda();
     void converterHorario_data();
@@ -654,6 +670,78 @@ void TTesteWTClient::lerTexto()
     QCOMPARE(valor.inteiro, 0);
     QCOMPARE(QByteArray(valor.texto), texto);
     QCOMPARE(qualidade, QualidadeOPCBoa);
+}
+
+void TTesteWTClient::lerSequencia_data()
+{
+    QTest::addColumn<QByteArray>("nome");
+    QTest::addColumn<QList<int>>("registros");
+    QTest::addColumn<int>("pedidos");
+    QTest::newRow("32 tags consecutivas") << QByteArray("Dados[4..35]") << Faixa(104, 135) << 1;
+    QTest::newRow("do meio, em outra caixa") << QByteArray("dados[5..7]") << Faixa(105, 107) << 1;
+    QTest::newRow("uma tag") << QByteArray("Dados[9..9]") << Faixa(109, 109) << 1;
+    QTest::newRow("a maior sequência") << QByteArray("Dados[10..51]") << Faixa(110, 151) << 1;
+    QTest::newRow("sobre os registros de um texto") << QByteArray("Produto[0..3]") << Faixa(200, 203) << 1;
+    QTest::newRow("com uma tag que o mapa põe noutro registro")
+        << QByteArray("Dados[0..5]") << QList<int>{100, 101, 102, 300, 104, 105} << 3;
+    QTest::newRow("longa demais") << QByteArray("Dados[0..42]") << QList<int>() << 0;
+    QTest::newRow("de trás para a frente") << QByteArray("Dados[3..2]") << QList<int>() << 0;
+    QTest::newRow("sem o fim") << QByteArray("Dados[1..]") << QList<int>() << 0;
+    QTest::newRow("sem o início") << QByteArray("Dados[..1]") << QList<int>() << 0;
+    QTest::newRow("com letras") << QByteArray("Dados[0..x]") << QList<int>() << 0;
+    QTest::newRow("de base desconhecida") << QByteArray("Outra[0..3]") << QList<int>() << 0;
+    QTest::newRow("além do último registro") << QByteArray("Dados[65430..65436]") << QList<int>() << 0;
+}
+
+// A run "BASE[a..b]": the values of its tags in decimal separated by commas, read in one request
+// for each stretch of consecutive registers; a run the map cannot give is not registered.
+void TTesteWTClient::lerSequencia()
+{
+    QFETCH(QByteArray, nome);
+    QFETCH(QList<int>, registros);
+    QFETCH(int, pedidos);
+    TConexaoTeste clp(FClp->Endereco());
+    const std::int32_t item = clp.Item(nome.constData());
+    if (registros.isEmpty()) {
+        QCOMPARE(item, -1);
+        return;
+    }
+    QVERIFY(item != -1);
+    QStringList esperados;
+    for (int i = 0; i < registros.size(); ++i) {
+        const std::uint16_t valor = i % 3 == 0 ? 0 : static_cast<std::uint16_t>(65535 - i);
+        FClp->DefinirRegistro(registros[i], valor);
+        esperados.append(QString::number(valor));
+    }
+    const int antes = FClp->Pedidos();
+    TValorOPC valor = ValorInteiro(7);
+    std::int16_t qualidade = QualidadeOPCRuim;
+    QCOMPARE(clp.Ler(item, valor, qualidade), 0);
+    QCOMPARE(FClp->Pedidos() - antes, pedidos);
+    QCOMPARE(qualidade, QualidadeOPCBoa);
+    QCOMPARE(valor.tipo, 2);
+    QCOMPARE(QString::fromLatin1(valor.texto), esperados.join(','));
+}
+
+// A run is only read: a write is refused and sends nothing; a run the PLC refuses reads as nothing.
+void TTesteWTClient::sequenciaNaoEscrita()
+{
+    TConexaoTeste clp(FClp->Endereco());
+    const std::int32_t dados = clp.Item("Dados[0..1]");
+    const std::int32_t fora = clp.Item("Fora[0..1]");
+    QVERIFY(dados != -1 && fora != -1);
+    FClp->DefinirRegistros(100, {4, 5});
+    const int antes = FClp->Pedidos();
+    QCOMPARE(clp.Escrever(dados, ValorTexto("1,2")), 2);
+    QCOMPARE(FClp->Pedidos(), antes);
+    QCOMPARE(FClp->Registros(100, 2), QList<std::uint16_t>({4, 5}));
+
+    TValorOPC valor = ValorTexto("lixo");
+    std::int16_t qualidade = QualidadeOPCBoa;
+    QCOMPARE(clp.Ler(fora, valor, qualidade), 3);
+    QCOMPARE(qualidade, QualidadeOPCRuim);
+    QCOMPARE(valor.tipo, 0);
+    QCOMPARE(QByteArray(valor.texto), QByteArray());
 }
 
 // A register the PLC does not have: the PLC answers with an exception, the read fails, and the

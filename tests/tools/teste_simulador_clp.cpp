@@ -236,7 +236,9 @@ private slots:
                        "--pecas", "--gramas", "127.0.0.1:P", "Modbus TCP", "ASUAN.DSR = 0", "ASUAN.DTR = 1",
                        "ASUAN.DADOS = 10", "ASUAN.DADOS[0] a ASUAN.DADOS[31], registradores 10 a 41",
                        "\"<caixa> -> DTR 1\"", "\"<caixa> -> DSR 1 [N us]\"", "\"<caixa> -> sem resposta\"",
-                       "0000123450000001001R1002%20500g", "padrão 30000", "padrão 1000", "BASE[i]"});
+                       "0000123450000001001R1002%20500g", "padrão 30000", "padrão 1000", "BASE[i]",
+                       "--zero-unico", "--caixa-vazia", "--excecao-a-cada", "--fechar-na-escrita-dsr",
+                       "--desligar-na-caixa", "\"(vazia)\""});
     }
 
     void ArgumentosInvalidos_data()
@@ -281,6 +283,10 @@ private slots:
         QTest::newRow("caixa longa no arquivo") << p << "000012345000000100100R1002%20500g\n" << nada
                                                 << "não cabe nas tags de dados";
         QTest::newRow("caixa fora do Latin-1") << p << "CAIXA €\n" << nada << "não cabe nas tags de dados";
+        QTest::newRow("caixa vazia depois das outras") << p + QStringList({"--caixa-vazia", "3"}) << "A\n" << nada
+                                                       << "Valor inválido para --caixa-vazia: 3 (há 1 caixas)";
+        QTest::newRow("exceção a cada zero") << g + QStringList({"--excecao-a-cada", "0"}) << nada << nada
+                                             << "Valor inválido para --excecao-a-cada";
         QTest::newRow("mapa que é uma pasta") << g + QStringList({"--mapa", "/"}) << nada << nada
                                               << "O mapa de tags \"/\" não é um arquivo";
         QTest::newRow("mapa sem pasta") << g + QStringList({"--mapa", "/nao/existe/clp.tags"}) << nada << nada
@@ -398,6 +404,87 @@ private slots:
         QCOMPARE(simulador.AguardarFim(), 1);
         ConferirLinhas(simulador.Impressas(), QStringList({caixas[0] + " -> DTR 1", caixas[0] + " -> sem resposta"})
                                                   + LinhasAtendida(caixas[1]));
+    }
+
+    // --zero-unico: a shorter box after a longer one ends with one 0, the registers after it left
+    // as the longer box had them. --caixa-vazia: the empty box, every data register 0.
+    void DadosDasCaixas_zeroUnicoECaixaVazia()
+    {
+        const QString longa = "0000123450000001001R1002%205009g";
+        const QString curta = "0000123450000001002R1002%2050g";
+        const TTags tags;
+        QTemporaryDir pasta;
+        TSimulador simulador({"--arquivo", EscreverArquivo(pasta, "caixas.txt", longa + "\n" + curta + "\n"),
+                              "--zero-unico", "--caixa-vazia", "3"});
+        TEstacao estacao(simulador.porta);
+        QVERIFY(estacao.Conectar());
+        estacao.Atender(tags, longa);
+        QVERIFY(estacao.AguardarCaixa(tags, curta + "g"));
+        QCOMPARE(estacao.Ler(tags.dados[30]), 0);
+        QVERIFY(estacao.Retirar(tags));
+        QVERIFY(estacao.Escrever(tags.dsr, 1));
+        QVERIFY(Aguardar([&] { return estacao.Ler(tags.dtr) == 1; }));
+        for (const int registrador : tags.dados)
+            QCOMPARE(estacao.Ler(registrador), 0);
+        QVERIFY(estacao.Retirar(tags));
+        QVERIFY(estacao.Escrever(tags.dsr, 1));
+        QCOMPARE(simulador.AguardarFim(), 0);
+        ConferirLinhas(simulador.Impressas(),
+                       LinhasAtendida(longa) + LinhasAtendida(curta) + LinhasAtendida("(vazia)"));
+    }
+
+    // --excecao-a-cada: every N-th request is refused and changes nothing. --fechar-na-escrita-dsr:
+    // the N-th write of DSR = 1 closes the connection unwritten.
+    void Pedidos_recusadosOuConexaoFechada()
+    {
+        const TTags tags;
+        {
+            TSimulador simulador({"--gerar", "--excecao-a-cada", "3"});
+            TEstacao estacao(simulador.porta);
+            QVERIFY(estacao.Conectar());
+            QCOMPARE(estacao.Ler(tags.dtr), 0);
+            QCOMPARE(estacao.Ler(tags.dtr), 0);
+            QVERIFY(!estacao.Escrever(tags.dtr, 5));
+            QCOMPARE(estacao.Ler(tags.dtr), 0);
+            simulador.processo.terminate();
+            QVERIFY(EsperarFim(simulador.processo));
+        }
+        TSimulador simulador({"--gerar", "--fechar-na-escrita-dsr", "2"});
+        {
+            TEstacao estacao(simulador.porta);
+            QVERIFY(estacao.Conectar());
+            QVERIFY(estacao.Escrever(tags.dsr, 0));
+            QVERIFY(estacao.Escrever(tags.dsr, 1));
+            QVERIFY(estacao.Escrever(tags.dsr, 0));
+            QVERIFY(!estacao.Escrever(tags.dsr, 1));
+            QCOMPARE(estacao.Ler(tags.dsr), -1);
+        }
+        TEstacao outra(simulador.porta);
+        QVERIFY(outra.Conectar());
+        QCOMPARE(outra.Ler(tags.dsr), 0);
+        QVERIFY(outra.Escrever(tags.dsr, 1));
+        QCOMPARE(outra.Ler(tags.dsr), 1);
+        simulador.processo.terminate();
+        QVERIFY(EsperarFim(simulador.processo));
+        QVERIFY(QString::fromUtf8(simulador.processo.readAllStandardError())
+                    .contains("conexão fechada na escrita 2 de DSR = 1, sem escrevê-la."));
+    }
+
+    // --desligar-na-caixa: the simulator ends as the station takes that box, which got no answer.
+    void DesligarNaCaixa_terminaComUm()
+    {
+        const QStringList caixas = Caixas(1001, 2);
+        const TTags tags;
+        TSimulador simulador({"--gerar", "--quantidade", "2", "--desligar-na-caixa", "2"});
+        TEstacao estacao(simulador.porta);
+        QVERIFY(estacao.Conectar());
+        estacao.Atender(tags, caixas[0]);
+        QVERIFY(estacao.AguardarCaixa(tags, caixas[1]));
+        QVERIFY(estacao.Escrever(tags.dsr, 0));
+        QCOMPARE(simulador.AguardarFim(), 1);
+        QVERIFY(QString::fromUtf8(simulador.processo.readAllStandardError())
+                    .contains("desligado com a caixa " + caixas[1] + " sem resposta."));
+        ConferirLinhas(simulador.Impressas(), LinhasAtendida(caixas[0]) + QStringList({caixas[1] + " -> DTR 1"}));
     }
 
     void Mapa_lido_data()
