@@ -87,6 +87,26 @@ QStringList AguardarRecusasTamanho(int quantidade)
     return mensagens;
 }
 
+// Line 2 running with its reader on the pseudo-terminal NOME (COM1) and its network scale, the
+// simulator settling on 20.5 kg, on a free port.
+struct TLinhaRede {
+    TLinhaRede(const QString& pasta, const QString& nome)
+        : leitor(pasta, nome),
+          balanca(IniciarBalanca(Destino())),
+          operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
+                   [porta = porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); })
+    {
+        operacao.planta.banco.Abrir(ConexaoTeste);
+    }
+
+    QStringList Destino() const { return {"--porta", QString::number(porta)}; }
+
+    TPonteSerial leitor;
+    const quint16 porta = PortaLivre();
+    std::unique_ptr<TProcessoTeste> balanca;
+    TPlantaEmOperacao operacao;
+};
+
 int Etiquetas(const QString& pasta)
 {
     return static_cast<int>(QDir(pasta).entryList({"*.zpl"}, QDir::Files).size());
@@ -102,12 +122,9 @@ class TTesteLinhaLeitor : public QObject {
 private slots:
     void BalancaDeRede_caixaGravadaEEtiquetada_codigoCurtoRecusado()
     {
-        TPonteSerial leitor(FDispositivos.path(), "leitor-rede");
-        const quint16 porta = PortaLivre();
-        const auto balanca = IniciarBalanca({"--porta", QString::number(porta)});
-        TPlantaEmOperacao operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
-                                   [porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); });
-        operacao.planta.banco.Abrir(ConexaoTeste);
+        TLinhaRede linha(FDispositivos.path(), "leitor-rede");
+        const TPonteSerial& leitor = linha.leitor;
+        TPlantaEmOperacao& operacao = linha.operacao;
         leitor.Ler(CodigoBarras(2001));
         QCOMPARE(AguardarAuditoria(2001), QString("Gerado Lote Entrada"));
         leitor.Ler(CodigoBarras(2002).left(24));
@@ -161,13 +178,10 @@ private slots:
     // neither theirs nor the box before's; the scale going away is said as such.
     void BalancaDeRede_quadrosSemPeso_semPesoAnterior_quedaDita()
     {
-        TPonteSerial leitor(FDispositivos.path(), "leitor-quadros-rede");
-        const quint16 porta = PortaLivre();
-        const QStringList destino{"--porta", QString::number(porta)};
-        auto balanca = IniciarBalanca(destino);
-        TPlantaEmOperacao operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
-                                   [porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); });
-        operacao.planta.banco.Abrir(ConexaoTeste);
+        TLinhaRede linha(FDispositivos.path(), "leitor-quadros-rede");
+        const TPonteSerial& leitor = linha.leitor;
+        TPlantaEmOperacao& operacao = linha.operacao;
+        auto& balanca = linha.balanca;
         leitor.Ler(CodigoBarras(2001));
         QCOMPARE(AguardarAuditoria(2001), QString("Gerado Lote Entrada"));
 
@@ -179,7 +193,7 @@ private slots:
             QString quadro;
         } casos[] = {{2002, "E0205001"}, {2003, "E-00300"}};
         for (const auto& caso : casos) {
-            balanca = IniciarBalanca(destino, {"--quadro", caso.quadro});
+            balanca = IniciarBalanca(linha.Destino(), {"--quadro", caso.quadro});
             QVERIFY(balanca->Aguardar(caso.quadro, 20000));
             leitor.Ler(CodigoBarras(caso.preEtiqueta));
             QCOMPARE(AguardarAuditoria(caso.preEtiqueta), SemPeso);
@@ -233,12 +247,9 @@ private slots:
     // the long line's end is read on its own.
     void Leitor_nulELinhaLonga_recusadosSemParar()
     {
-        TPonteSerial leitor(FDispositivos.path(), "leitor-lixo");
-        const quint16 porta = PortaLivre();
-        const auto balanca = IniciarBalanca({"--porta", QString::number(porta)});
-        TPlantaEmOperacao operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
-                                   [porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); });
-        operacao.planta.banco.Abrir(ConexaoTeste);
+        TLinhaRede linha(FDispositivos.path(), "leitor-lixo");
+        const TPonteSerial& leitor = linha.leitor;
+        TPlantaEmOperacao& operacao = linha.operacao;
         leitor.Ler(QByteArray("00001234500\0" "000002008", 21));
         QCOMPARE(AguardarRecusasTamanho(1), QStringList({TamanhoErrado + "00001234500\\x00000002008"}));
         leitor.Escrever(QByteArray(5000, 'x'));
