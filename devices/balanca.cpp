@@ -1,5 +1,6 @@
-// The scale message decoder: frame cutting for network scales, positional, sequence and
-// square-bracket weight decoding, and stability by character or by repetition.
+// The scale message decoder: frame cutting for network scales (fixed length or between start and
+// end characters), positional, sequence and square-bracket weight decoding, and stability by
+// character or by repetition.
 #include "balanca.h"
 
 #include "texto_numero.h"
@@ -56,6 +57,22 @@ void ApagarInicio(QString& texto, qsizetype quantidade)
         texto.remove(0, quantidade);
 }
 
+// 0-based position of the first character of TEXTO from DESDE on whose code is CODIGO; -1 when none.
+qsizetype PosicaoCaracter(const QString& texto, qint32 codigo, qsizetype desde)
+{
+    for (qsizetype i = desde; i < texto.size(); ++i)
+        if (texto[i].unicode() == codigo)
+            return i;
+    return -1;
+}
+
+// Keeps the last characters of the received text beyond its bound.
+void LimitarRecebido(QString& recebido)
+{
+    if (recebido.size() > TAMANHO_MAXIMO_RECEBIDO)
+        recebido = recebido.right(TAMANHO_MAXIMO_RECEBIDO);
+}
+
 // A numeric field of a frame: its first comma and first full stop are dropped, and what is left
 // must be digits and blanks with at most one more full stop, readable as a number.
 bool LerCampoNumerico(QString campo, double& valor)
@@ -78,67 +95,95 @@ void TBalanca::processarString(const QString& stringBalanca)
         return;
     }
     if (FFormaEnvioPeso == ENVIO_COM_SEQUENCIA) {
-        const double sequencia = extrairSequencia(stringBalanca);
-        if (sequencia != vSeqPesagemAnterior) {
-            FPesoAnterior = FPeso;
-            FPesoEstavel = true;
-            FPeso = 0;
-            QuantidadeVezesPesoVerificado = 0;
-            FStringProcessada = true;
-            vSeqPesagemAnterior = sequencia;
-            return;
-        }
-    }
-    const bool colchetes = FProtocoloCapturaPeso == PROTOCOLO_COLCHETES;
-    if (colchetes) {
-        if (!triarQuadroColchetes(stringBalanca)) {
+        const std::optional<double> sequencia = extrairSequencia(stringBalanca);
+        if (!sequencia) {
             manterLeituraAnterior();
             return;
         }
-        FStringProcessada = true;
+        if (*sequencia != vSeqPesagemAnterior) {
+            iniciarSequencia(*sequencia);
+            return;
+        }
     }
-    try {
-        if (colchetes)
-            FPeso = extrairPesoColchetes(stringBalanca);
-        else
-            decodificarPesoPosicional(stringBalanca);
-    } catch (const std::exception&) {
-        manterLeituraAnterior();
-        return;
-    }
-    if (colchetes)
-        confirmarPeso();
+    if (FProtocoloCapturaPeso == PROTOCOLO_COLCHETES)
+        decodificarPesoColchetes(stringBalanca);
     else
-        FStringProcessada = true;
+        decodificarPesoPosicional(stringBalanca);
 }
 
 QString TBalanca::geraStringLeitura(const QString& str)
 {
     try {
-        const qsizetype tamanho = FTamanhoBuffer != 0 ? FTamanhoBuffer : TAMANHO_QUADRO_PADRAO;
         FStringSerial += str;
-        if (FStringSerial.size() < tamanho)
-            return {};
-        QString quadro;
-        qsizetype inicio = 0;
-        for (qsizetype i = 0; i < FStringSerial.size() && inicio == 0; ++i)
-            if (FStringSerial[i].unicode() == FCaracterInicioString)
-                inicio = i + 1;
-        if (inicio > 0) {
-            const QString trecho = Trecho(FStringSerial, inicio + 1, tamanho);
-            if (trecho.size() < tamanho) {
-                ApagarInicio(FStringSerial, inicio - 1);
-            } else {
-                quadro = trecho;
-                ApagarInicio(FStringSerial, tamanho + inicio);
-            }
-        }
-        if (FStringSerial.size() > TAMANHO_MAXIMO_RECEBIDO)
-            FStringSerial = FStringSerial.right(TAMANHO_MAXIMO_RECEBIDO);
-        return quadro;
+        if (FCaracterFimString != 0)
+            return cortarQuadroDelimitado();
+        return cortarQuadroTamanhoFixo(FTamanhoBuffer != 0 ? FTamanhoBuffer : TAMANHO_QUADRO_PADRAO);
     } catch (const std::exception&) {
         FStringSerial.clear();
         return {};
+    }
+}
+
+void TBalanca::ReiniciarLeitura()
+{
+    FPesoAnterior = 0;
+    FPesoAnteriorChecagem = 0;
+    FPeso = 0;
+    FPesoEstavel = false;
+    FPesoEstavelAnterior = false;
+    FStringProcessada = false;
+    QuantidadeVezesPesoVerificado = 0;
+    QuantidadeChecagemPeso = 0;
+    vSeqPesagemAnterior = 0;
+    FStringSerial.clear();
+}
+
+// The n characters that follow the first start character; what precedes a start character whose
+// frame is not complete yet is dropped.
+QString TBalanca::cortarQuadroTamanhoFixo(qsizetype tamanho)
+{
+    if (FStringSerial.size() < tamanho)
+        return {};
+    QString quadro;
+    const qsizetype inicio = PosicaoCaracter(FStringSerial, FCaracterInicioString, 0) + 1;
+    if (inicio > 0) {
+        const QString trecho = Trecho(FStringSerial, inicio + 1, tamanho);
+        if (trecho.size() < tamanho) {
+            ApagarInicio(FStringSerial, inicio - 1);
+        } else {
+            quadro = trecho;
+            ApagarInicio(FStringSerial, tamanho + inicio);
+        }
+    }
+    LimitarRecebido(FStringSerial);
+    return quadro;
+}
+
+// The first non-empty frame between a start character (when one is set) and the end character
+// after it, whatever its length; the length check of processarString refuses a wrong one. Text
+// before the start character is dropped.
+QString TBalanca::cortarQuadroDelimitado()
+{
+    for (;;) {
+        qsizetype inicio = 0;
+        if (FCaracterInicioString != 0) {
+            inicio = PosicaoCaracter(FStringSerial, FCaracterInicioString, 0);
+            if (inicio < 0) {
+                FStringSerial.clear();
+                return {};
+            }
+            ApagarInicio(FStringSerial, inicio);
+            inicio = 1;
+        }
+        const qsizetype fim = PosicaoCaracter(FStringSerial, FCaracterFimString, inicio);
+        if (fim < 0) {
+            LimitarRecebido(FStringSerial);
+            return {};
+        }
+        const QString quadro = FStringSerial.mid(inicio, fim - inicio);
+        FStringSerial.remove(0, fim + 1);
+        if (!quadro.isEmpty())
+            return quadro;
     }
 }
 
@@ -152,17 +197,18 @@ double TBalanca::fatorDecimais() const
     return std::pow(10.0, FCasasDecimaisPeso);
 }
 
-double TBalanca::extrairPeso(const QString& quadro) const
+// The weight field; none when it is not a number.
+std::optional<double> TBalanca::extrairPeso(const QString& quadro) const
 {
     double peso = 0;
     if (!LerCampoNumerico(Trecho(RemoverQuebrasLinha(quadro), FPosicaoInicioPeso, FTamanhoPeso), peso))
-        return FPesoAnterior;
+        return std::nullopt;
     return peso / fatorDecimais();
 }
 
 // Finds the sequence number, which ends at the first space from its position on; the weight field
-// starts right after that space.
-double TBalanca::extrairSequencia(const QString& quadro)
+// starts right after that space. None when the sequence number is not a number.
+std::optional<double> TBalanca::extrairSequencia(const QString& quadro)
 {
     const QString limpo = RemoverQuebrasLinha(quadro);
     const QString resto = Trecho(limpo, FPosicaoInicioIndicadorPesagem, limpo.size());
@@ -170,27 +216,27 @@ double TBalanca::extrairSequencia(const QString& quadro)
     FPosicaoInicioPeso = static_cast<qint16>(FPosicaoInicioIndicadorPesagem + FTamanhoIndicadorPesagem);
     double sequencia = 0;
     if (!LerCampoNumerico(Trecho(limpo, FPosicaoInicioIndicadorPesagem, FTamanhoIndicadorPesagem), sequencia))
-        return vSeqPesagemAnterior;
+        return std::nullopt;
     return sequencia;
 }
 
 // The weight between square brackets, led by a sign or a digit when stable and by a U (or
-// anything else) when not. Throws on a frame with nothing between the brackets.
-double TBalanca::extrairPesoColchetes(const QString& quadro)
+// anything else) when not; none when there is nothing between the brackets or it is not a number.
+std::optional<double> TBalanca::extrairPesoColchetes(const QString& quadro)
 {
     QString texto = RemoverQuebrasLinha(quadro);
     RemoverPrimeiro(texto, QLatin1Char('['));
     RemoverPrimeiro(texto, QLatin1Char(']'));
     texto.replace(QLatin1Char('.'), QLocale().decimalPoint());
     if (texto.isEmpty())
-        throw std::out_of_range("quadro sem peso entre colchetes");
+        return std::nullopt;
     const QChar primeiro = texto.front();
     FPesoEstavel = primeiro == QLatin1Char('-') || Digito(primeiro);
     if (primeiro == QLatin1Char('U'))
         texto.remove(0, 1);
     double peso = 0;
     if (!LerNumeroRegional(texto, peso))
-        return FPesoAnterior;
+        return std::nullopt;
     if (peso == FPesoAnterior)
         ++QuantidadeVezesPesoVerificado;
     else
@@ -222,10 +268,24 @@ bool TBalanca::triarQuadroColchetes(const QString& quadro) const
     return !texto.contains(QLatin1Char('U'));
 }
 
+// The first frame of a new weighing sequence: weight 0, stable.
+void TBalanca::iniciarSequencia(double sequencia)
+{
+    FPesoAnterior = FPeso;
+    FPesoEstavel = true;
+    FPeso = 0;
+    QuantidadeVezesPesoVerificado = 0;
+    FStringProcessada = true;
+    vSeqPesagemAnterior = sequencia;
+}
+
+// A weight field that is not a number keeps the previous weight, breaks a run of equal weights
+// and leaves the frame not processed.
 void TBalanca::decodificarPesoPosicional(const QString& quadro)
 {
-    FPeso = extrairPeso(quadro);
-    if (FPeso == FPesoAnterior)
+    const std::optional<double> peso = extrairPeso(quadro);
+    FPeso = peso.value_or(FPesoAnterior);
+    if (peso && FPeso == FPesoAnterior)
         ++QuantidadeVezesPesoVerificado;
     else
         QuantidadeVezesPesoVerificado = 0;
@@ -245,6 +305,20 @@ void TBalanca::decodificarPesoPosicional(const QString& quadro)
         FPesoEstavel = true;
     FPesoAnterior = FPeso;
     FPesoEstavelAnterior = FPesoEstavel;
+    FStringProcessada = peso.has_value();
+}
+
+// A frame refused by the screening or without a number between its brackets keeps the previous
+// weight and is not processed; a decoded one waits for its confirmation.
+void TBalanca::decodificarPesoColchetes(const QString& quadro)
+{
+    const std::optional<double> peso = triarQuadroColchetes(quadro) ? extrairPesoColchetes(quadro) : std::nullopt;
+    if (!peso) {
+        manterLeituraAnterior();
+        return;
+    }
+    FPeso = *peso;
+    confirmarPeso();
 }
 
 // A weight between square brackets is taken on the third consecutive frame with the same value;

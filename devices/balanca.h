@@ -1,19 +1,26 @@
-// The scale message decoder: cuts fixed-length frames out of the text a network scale sends and
-// turns each frame into a weight, a stability flag and a processed flag, by the configured layout.
-// It remembers the previous reading between frames and never throws to its caller.
+// The scale message decoder: cuts frames out of the text a network scale sends and turns each
+// frame into a weight, a stability flag and a processed flag, by the configured layout. It
+// remembers the previous reading between frames (until ReiniciarLeitura) and never throws to its
+// caller. Only a processed frame carries a weight read from it.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class TBalanca {
 public:
     // Decodes one frame; Peso, PesoEstavel and StringProcessada then hold the result. A frame that
-    // does not decode keeps the previous weight and stability.
+    // does not decode (wrong length, a weight or sequence field that is not a number) keeps the
+    // previous weight and is not processed.
     void processarString(const QString& stringBalanca);
-    // Appends STR to the text received so far and returns the next complete frame (the characters
-    // that follow the start character), or an empty text while there is none.
+    // Appends STR to the text received so far and returns the next complete frame, or an empty
+    // text while there is none: what stands between the start and end characters when the end
+    // character is set, otherwise the TamanhoBuffer characters that follow the start character.
     QString geraStringLeitura(const QString& str);
+    // Forgets every reading (previous weight and stability, counters, sequence number, the text
+    // received and not yet cut), so that nothing of one weighing reaches the next; the layout stays.
+    void ReiniciarLeitura();
 
     qint16 PosicaoCaracterEstabilizacao() const { return FPosicaoCaracterEstabilizacao; }
     void PosicaoCaracterEstabilizacao(qint16 valor) { FPosicaoCaracterEstabilizacao = valor; }
@@ -43,6 +50,10 @@ public:
     // Character code that starts a frame in the text of a network scale.
     qint32 CaracterInicioString() const { return FCaracterInicioString; }
     void CaracterInicioString(qint32 valor) { FCaracterInicioString = valor; }
+    // Character code that ends a frame in the text of a network scale; 0 when frames have no end
+    // character.
+    qint32 CaracterFimString() const { return FCaracterFimString; }
+    void CaracterFimString(qint32 valor) { FCaracterFimString = valor; }
     // Time of the last reading, kept for the reading thread.
     QDateTime UltimaLeituraBalanca() const { return FUltimaLeituraBalanca; }
     void UltimaLeituraBalanca(const QDateTime& valor) { FUltimaLeituraBalanca = valor; }
@@ -68,11 +79,15 @@ public:
 private:
     QString lerCaracterEstabilizacao(const QString& quadro) const;
     double fatorDecimais() const;
-    double extrairPeso(const QString& quadro) const;
-    double extrairSequencia(const QString& quadro);
-    double extrairPesoColchetes(const QString& quadro);
+    std::optional<double> extrairPeso(const QString& quadro) const;
+    std::optional<double> extrairSequencia(const QString& quadro);
+    std::optional<double> extrairPesoColchetes(const QString& quadro);
     bool triarQuadroColchetes(const QString& quadro) const;
+    void iniciarSequencia(double sequencia);
     void decodificarPesoPosicional(const QString& quadro);
+    void decodificarPesoColchetes(const QString& quadro);
+    QString cortarQuadroDelimitado();
+    QString cortarQuadroTamanhoFixo(qsizetype tamanho);
     void confirmarPeso();
     void manterLeituraAnterior();
 
@@ -93,6 +108,7 @@ private:
     qint16 FProtocoloCapturaPeso = 0;
     QString FStringSerial;
     qint32 FCaracterInicioString = 0;
+    qint32 FCaracterFimString = 0;
     QDateTime FUltimaLeituraBalanca;
     qint16 FTamanhoBuffer = 0;
     qint16 FFormaEnvioPeso = 0;

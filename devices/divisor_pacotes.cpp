@@ -2,6 +2,8 @@
 
 #include "porta_serial.h"
 
+#include <algorithm>
+
 TDivisorPacotes::TDivisorPacotes(QObject* parent) : QObject(parent) {}
 
 void TDivisorPacotes::Anexar(TPortaSerial* porta)
@@ -39,12 +41,35 @@ void TDivisorPacotes::Receber(const QString& texto)
         return;
     }
     FRetido += texto;
+    if (FDescartando && !DescartarResto())
+        return;
     QString pacote;
     while (CortarPacote(pacote))
         if (!pacote.isEmpty())
             emit Pacote(pacote);
     if (FRetido.size() > MaximoRetido)
-        FRetido = FRetido.right(MaximoRetido);
+        EntregarPacoteLongo();
+}
+
+void TDivisorPacotes::EntregarPacoteLongo()
+{
+    const QString pacote = FRetido.mid(FInicio.size(), MaximoRetido);
+    FDescartando = !FFim.isEmpty();
+    // Only the tail that may be the beginning of a stop string split over two reads.
+    FRetido = FDescartando ? FRetido.right(FFim.size() - 1) : QString();
+    emit Pacote(pacote);
+}
+
+bool TDivisorPacotes::DescartarResto()
+{
+    const qsizetype fim = FRetido.indexOf(FFim);
+    if (fim < 0) {
+        FRetido = FRetido.right(FFim.size() - 1);
+        return false;
+    }
+    FRetido.remove(0, fim + FFim.size());
+    FDescartando = false;
+    return true;
 }
 
 bool TDivisorPacotes::CortarPacote(QString& pacote)
@@ -64,7 +89,7 @@ bool TDivisorPacotes::CortarPacote(QString& pacote)
     const qsizetype fim = FRetido.indexOf(delimitador, corpo);
     if (fim < 0)
         return false;
-    pacote = FRetido.mid(corpo, fim - corpo);
+    pacote = FRetido.mid(corpo, std::min<qsizetype>(fim - corpo, MaximoRetido));
     // Without a stop string the next packet's start stays in place.
     FRetido.remove(0, FFim.isEmpty() ? fim : fim + FFim.size());
     return true;

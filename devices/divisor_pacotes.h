@@ -10,8 +10,11 @@
 //  - no stop: a packet is what lies between a start and the next start, so it is handed on only
 //    when the next start arrives; characters before the first start are dropped;
 //  - neither: every chunk received is a packet as it came.
-// Empty packets are not handed on. At most MaximoRetido characters wait for their delimiter: when
-// more arrive without one, the oldest are dropped. A new port or new strings drop what waits.
+// Empty packets are not handed on, and none is longer than MaximoRetido characters. At most
+// MaximoRetido characters wait for their delimiter: a longer packet is handed on at once, cut
+// there (its receiver refuses it for its length), and, with a stop string, the rest of it up to
+// that stop is dropped, so that the packet after the stop comes on its own. A new port or new
+// strings drop what waits.
 #pragma once
 
 #include <QObject>
@@ -40,7 +43,11 @@ public:
     // Cuts TEXTO, following what was received before, emitting every packet it completes.
     void Receber(const QString& texto);
     // Drops the characters waiting for a delimiter.
-    void Limpar() { FRetido.clear(); }
+    void Limpar()
+    {
+        FRetido.clear();
+        FDescartando = false;
+    }
 
 signals:
     void Pacote(const QString& pacote);
@@ -49,10 +56,16 @@ private:
     void LerPorta();
     // Takes the next complete packet out of the waiting characters; false when there is none.
     bool CortarPacote(QString& pacote);
+    // Hands on the packet that passed MaximoRetido characters without its delimiter.
+    void EntregarPacoteLongo();
+    // Drops the rest of a packet handed on for its length, up to its stop string; false while
+    // the stop string has not come.
+    bool DescartarResto();
 
     QPointer<TPortaSerial> FPorta;
     QMetaObject::Connection FConexao;
     QString FInicio;
     QString FFim;
     QString FRetido;
+    bool FDescartando = false;
 };

@@ -24,6 +24,25 @@ QString Caractere(qint32 codigo)
     return codigo == 0 ? QString() : QString(QChar(codigo));
 }
 
+// Why the network scale's connection failed or ended, as the operator reads it.
+QString DescreverErroBalancaRede(QAbstractSocket::SocketError erro, const QString& textoSistema)
+{
+    switch (erro) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return "conexão recusada";
+    case QAbstractSocket::RemoteHostClosedError:
+        return "conexão encerrada pela balança";
+    case QAbstractSocket::HostNotFoundError:
+        return "endereço da balança não encontrado";
+    case QAbstractSocket::SocketTimeoutError:
+        return "a balança não respondeu a tempo";
+    case QAbstractSocket::NetworkError:
+        return "falha na rede";
+    default:
+        return "falha na conexão (" + textoSistema + ")";
+    }
+}
+
 // A weight in kg as the workstation writes numbers: its shortest form with the regional decimal
 // separator.
 QString TextoPeso(double peso)
@@ -49,6 +68,10 @@ TPerifericosBalanca::TPerifericosBalanca(TSlotsEstacao& slotsEstacao, TAvisosLin
     connect(FDataPacketBalanca.get(), &TDivisorPacotes::Pacote, this, [balanca](const QString& p) { balanca->Gravar(p); });
     connect(&FssClientBalanca, &QTcpSocket::readyRead, this,
             [this, rede] { rede->Gravar(QString::fromLatin1(FssClientBalanca.readAll())); });
+    connect(&FssClientBalanca, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError erro) {
+        FErroBalancaRede = DescreverErroBalancaRede(erro, FssClientBalanca.errorString());
+    });
+    connect(&FssClientBalanca, &QTcpSocket::connected, this, [this] { FErroBalancaRede.clear(); });
     FVigia.setInterval(IntervaloVigia);
     connect(&FVigia, &QTimer::timeout, this, &TPerifericosBalanca::Reabrir);
 }
@@ -89,8 +112,15 @@ void TPerifericosBalanca::AtualizarSituacao()
                        .arg(FComPortBalanca->Nome(), FComPortBalanca->Erro())
                    + tentativa;
     else if (!FComPortBalanca && FssClientBalanca.state() != QAbstractSocket::ConnectedState)
-        situacao = QString("Balança de rede sem conexão: %1.").arg(FssClientBalanca.errorString()) + tentativa;
+        situacao = QString("Balança de rede sem conexão: %1.").arg(MotivoSemConexao()) + tentativa;
     FSituacao.Definir(situacao);
+}
+
+QString TPerifericosBalanca::MotivoSemConexao() const
+{
+    if (!FErroBalancaRede.isEmpty())
+        return FErroBalancaRede;
+    return FssClientBalanca.state() == QAbstractSocket::UnconnectedState ? "não conectada" : "conectando";
 }
 
 void TPerifericosBalanca::Reabrir()
@@ -182,6 +212,7 @@ void TPesagem::SetarConfiguracaoBalancaGenerica()
     FBalanca.UtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
     FBalanca.TamanhoBuffer(static_cast<qint16>(p.TamanhoBuffer));
     FBalanca.CaracterInicioString(p.CaracterInicio);
+    FBalanca.CaracterFimString(p.CaracterFim);
 }
 
 // The default scale: its serial port (the list's entry at INDICE) with the packet splitter cut at
@@ -214,13 +245,14 @@ void TPesagem::SetarConfiguracaoBalanca(double idItem, qsizetype indice)
 
 // --- weighing -------------------------------------------------------------------------------
 
-// Only a stable weight read during this weighing counts: a moving box, or the weight of the box
-// before, never reaches a label sold by weight.
+// Only a stable weight decoded from a frame of this weighing counts: a moving box, a frame that
+// does not decode, or the weight of the box before, never reaches a label sold by weight.
 QString TPesagem::LerPeso(int limiteMs, const std::function<bool()>& parar)
 {
     pesagemAtiva = true;
     FSlots.vRetornoComPortBalanca.Limpar();
     FSlots.vRetornossClientBalanca.Limpar();
+    FBalanca.ReiniciarLeitura();
     FFramesPendentes = false;
     const QDeadlineTimer limite(limiteMs);
     QString peso;

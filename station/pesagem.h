@@ -56,6 +56,8 @@ public:
 private:
     void Reabrir();
     void AtualizarSituacao();
+    // Why the network scale is not connected.
+    QString MotivoSemConexao() const;
 
     std::unique_ptr<TPortaSerial> FComPortLeitor;
     std::unique_ptr<TDivisorPacotes> FDataPacketLeitor;
@@ -66,6 +68,8 @@ private:
     QStringList FPortasLista;
     QTimer FVigia;
     TSituacaoLink FSituacao;
+    // Why the network scale's connection last failed or ended; empty once connected.
+    QString FErroBalancaRede;
     bool FListaCriada = false;
 };
 

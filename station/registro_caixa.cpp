@@ -32,18 +32,27 @@ QVariant PositivoOuNulo(double valor)
     return valor > 0 ? QVariant(valor) : QVariant();
 }
 
-// A received text as the audit row keeps it: control characters (NUL among them, which the
-// databases cannot keep) written as \xNN.
+// The size of the audit row's text columns (string_plc, mensagem_erro), kept on both databases.
+constexpr qsizetype TamanhoTextoAuditoria = 4000;
+
+// A text that holds what the equipment or the reader sent, as the audit row keeps it: control
+// characters (NUL among them, which the databases cannot keep) written as \xNN, and cut to the
+// column's size.
 QString TextoAuditoria(const QString& texto)
 {
     QString resultado;
     resultado.reserve(texto.size());
     for (const QChar c : texto) {
+        if (resultado.size() >= TamanhoTextoAuditoria)
+            break;
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             resultado += QString("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
         else
             resultado += c;
     }
+    resultado.truncate(TamanhoTextoAuditoria);
+    if (!resultado.isEmpty() && resultado.back().isHighSurrogate())
+        resultado.chop(1);
     return resultado;
 }
 
@@ -362,7 +371,7 @@ void TThreadLeitura::InserirAuditoria(const QVariant& id, const QVariant& idLinh
     q.ParamByName("id_lote_entrada").Value(idLoteEntrada);
     q.ParamByName("data_producao").Value(dataProducao);
     q.ParamByName("string_plc").AsString(TextoAuditoria(FRetorno));
-    q.ParamByName("mensagem_erro").AsString(mensagem);
+    q.ParamByName("mensagem_erro").AsString(TextoAuditoria(mensagem));
     q.ParamByName("id_tabela_pcp").Value(idTabelaPcp);
     q.ExecSQL();
 }

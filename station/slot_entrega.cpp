@@ -3,6 +3,8 @@
 void TSlotEntrega::Gravar(const TMensagemSlot& mensagem)
 {
     QMutexLocker l(&FTrava);
+    if (FLimite > 0 && FMensagens.size() >= FLimite)
+        FMensagens.dequeue();
     FMensagens.enqueue(mensagem);
     FCondicao.wakeAll();
 }

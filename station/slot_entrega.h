@@ -1,7 +1,9 @@
 // A hand-over slot: the messages a device or socket event received, written on the window's
 // thread and taken in order by the reading thread, which blocks until a message or its own stop
 // request arrives (no polling). Every message written is taken once: none is dropped, merged or
-// replaced by a later one.
+// replaced by a later one, except in a slot made with a bound, which keeps only its newest
+// messages up to the bound. The conveyors' slots have no bound; the scale's and the reader's
+// have one, so that an idle line whose scale keeps sending does not pile up its readings.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -21,6 +23,10 @@ struct TMensagemSlot {
 
 class TSlotEntrega {
 public:
+    // LIMITE 0: no bound.
+    explicit TSlotEntrega(qsizetype limite = 0) : FLimite(limite) {}
+
+    // Queues MENSAGEM; in a bounded slot that is full, the oldest message waiting is dropped.
     void Gravar(const TMensagemSlot& mensagem);
     void Gravar(const QString& texto) { Gravar(TMensagemSlot{texto}); }
     void Limpar();
@@ -38,13 +44,19 @@ private:
     mutable QMutex FTrava;
     QWaitCondition FCondicao;
     QQueue<TMensagemSlot> FMensagens;
+    const qsizetype FLimite;
 };
 
 // The window's hand-over slots.
 struct TSlotsEstacao {
-    TSlotEntrega vRetornoComPortLeitor;
-    TSlotEntrega vRetornoComPortBalanca;
-    TSlotEntrega vRetornossClientBalanca;
+    // A weighing takes only the scale's messages that arrive once it has started.
+    static constexpr qsizetype LimiteBalanca = 64;
+    // Far more barcodes than a line reads while one box is weighed.
+    static constexpr qsizetype LimiteLeitor = 256;
+
+    TSlotEntrega vRetornoComPortLeitor{LimiteLeitor};
+    TSlotEntrega vRetornoComPortBalanca{LimiteBalanca};
+    TSlotEntrega vRetornossClientBalanca{LimiteBalanca};
     TSlotEntrega vRetornossClientAutomatizacao;
     TSlotEntrega vRetornossServerAutomatizacao;
 

@@ -14,12 +14,14 @@ constexpr int DecimaisColchetes = 2;
 
 const QStringList OpcoesBalanca{"--porta", "--protocolo", "--pesagem", "--gramas", "--oscilar",
                                 "--nunca-estavel", "--decimais", "--tamanho-peso",
-                                "--caractere-estavel", "--caractere-instavel"};
+                                "--caractere-estavel", "--caractere-instavel", "--quadro"};
 const QStringList OpcoesLeitor{"--arquivo", "--gerar", "--pre-etiqueta-inicial", "--produto", "--pecas"};
 const QStringList OpcoesGeracao{"--pre-etiqueta-inicial", "--produto", "--pecas"};
 const QStringList OpcoesEstabilidade{"--oscilar", "--nunca-estavel", "--caractere-estavel",
                                      "--caractere-instavel"};
 const QStringList OpcoesCaractere{"--caractere-estavel", "--caractere-instavel"};
+const QStringList OpcoesConteudo{"--protocolo", "--gramas", "--oscilar", "--nunca-estavel", "--decimais",
+                                 "--tamanho-peso", "--caractere-estavel", "--caractere-instavel"};
 
 char LerCaractere(const QString& opcao, const QString& texto)
 {
@@ -111,6 +113,8 @@ void LerOpcaoBalanca(TOpcoesPeriferico& o, const QStringList& argumentos, qsizet
         b.caractereEstavel = LerCaractere(a, LerValor(argumentos, i));
     else if (a == "--caractere-instavel")
         b.caractereInstavel = LerCaractere(a, LerValor(argumentos, i));
+    else if (a == "--quadro")
+        b.quadro = LerTexto(a, LerValor(argumentos, i));
     else
         RecusarOpcao(a, OpcoesLeitor, "leitor");
 }
@@ -145,6 +149,8 @@ void ConferirBalanca(TOpcoesPeriferico& o, const QStringList& dadas)
     if (o.porta >= 0 && dadas.contains("--baud"))
         Recusar("A opção --baud só vale com --serial.");
     for (const QString& opcao : dadas) {
+        if (dadas.contains("--quadro") && OpcoesConteudo.contains(opcao))
+            Recusar(QString("A opção %1 não vale com --quadro.").arg(opcao));
         if (b.protocolo == TProtocoloBalanca::Sequencia && OpcoesEstabilidade.contains(opcao))
             Recusar(QString("A opção %1 não vale no protocolo sequencia.").arg(opcao));
         if (b.protocolo == TProtocoloBalanca::Colchetes && OpcoesCaractere.contains(opcao))
@@ -204,7 +210,7 @@ QString TOpcoesPeriferico::Ajuda()
         "      [--protocolo posicional|sequencia|colchetes] [--intervalo MS] [--pesagem MS]\n"
         "      [--gramas G] [--oscilar N] [--nunca-estavel] [--inicio CODIGO] [--fim CODIGO]\n"
         "      [--decimais D] [--tamanho-peso N] [--caractere-estavel C] [--caractere-instavel C]\n"
-        "      [--quantidade N]\n"
+        "      [--quadro TEXTO] [--quantidade N]\n"
         "  simulador_periferico leitor --serial DISPOSITIVO (--arquivo ARQUIVO | --gerar) [--baud B]\n"
         "      [--intervalo MS] [--quantidade N] [--pre-etiqueta-inicial ID] [--produto CODIGO]\n"
         "      [--pecas N] [--inicio TEXTO] [--fim TEXTO]\n"
@@ -255,6 +261,10 @@ QString TOpcoesPeriferico::Ajuda()
         "                            instável; o estável leva um a mais)\n"
         "  --caractere-estavel C     caractere do peso estável (padrão E; posicional)\n"
         "  --caractere-instavel C    caractere do peso instável (padrão O; posicional)\n"
+        "  --quadro TEXTO            envia TEXTO como conteúdo de todo quadro, entre os caracteres\n"
+        "                            de início e fim (ex.: E-00300; <NUL> e os outros nomes de\n"
+        "                            caracteres de controle entre < e > valem o caractere); não\n"
+        "                            se usa com as opções de protocolo, peso e estabilidade\n"
         "  --quantidade N            quantos quadros enviar (padrão: sem fim)\n"
         "\n"
         "leitor: envia pela porta serial DISPOSITIVO (B baud, 8N1) um código de barras a cada\n"

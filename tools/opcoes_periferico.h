@@ -20,6 +20,7 @@ struct TOpcoesBalanca {
     int tamanhoPeso = 6;
     char caractereEstavel = 'E';
     char caractereInstavel = 'O';
+    QByteArray quadro;               // the content of every frame as given; empty: by the protocol
 };
 
 // What the simulated reader sends: generated barcodes or the lines of a file, each framed.

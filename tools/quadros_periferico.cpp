@@ -89,6 +89,8 @@ void TPesagemSimulada::IniciarPesagem()
 
 QString TPesagemSimulada::MontarConteudo() const
 {
+    if (!opcoes.quadro.isEmpty())
+        return QString::fromLatin1(opcoes.quadro);
     const bool estavel = opcoes.protocolo == TProtocoloBalanca::Sequencia
                          || (!opcoes.nuncaEstavel && quadro >= opcoes.oscilar);
     const qint64 gramas = estavel ? opcoes.gramas : opcoes.gramas - opcoes.gramas / (quadro + 2);

@@ -677,10 +677,20 @@ private slots:
             << "#" << QString() << QStringList{"x#1#2", "#"} << QStringList{"1", "2"};
         QTest::newRow("sem início nem fim: cada leitura")
             << QString() << QString() << QStringList{"ab", "c\r\n", ""} << QStringList{"ab", "c\r\n"};
-        QTest::newRow("retenção limitada perde o início")
-            << "<" << ">" << QStringList{"<" + muitos, ">", "<ok>"} << QStringList{"ok"};
-        QTest::newRow("retenção limitada sem início")
-            << QString() << ">" << QStringList{muitos, ">"} << QStringList{muitos.right(TDivisorPacotes::MaximoRetido)};
+        const QString longo = muitos.left(TDivisorPacotes::MaximoRetido);
+        QTest::newRow("pacote longo entregue cortado, o resto até o fim descartado")
+            << "<" << ">" << QStringList{"<" + muitos, "yy>", "<ok>"} << QStringList{longo, "ok"};
+        QTest::newRow("pacote longo sem início")
+            << QString() << ">" << QStringList{muitos, ">"} << QStringList{longo};
+        QTest::newRow("código colado a uma linha longa vai com ela; o seguinte vem sozinho")
+            << QString() << "\r\n" << QStringList{muitos, "0000123450000002009R1002%\r\n0000123450000002010R1002%\r\n"}
+            << QStringList{longo, "0000123450000002010R1002%"};
+        QTest::newRow("fim partido entre leituras depois de uma linha longa")
+            << QString() << "\r\n" << QStringList{muitos + "\r", "\nok\r\n"} << QStringList{longo, "ok"};
+        QTest::newRow("linha longa numa só leitura cortada")
+            << QString() << "\r\n" << QStringList{muitos + "\r\nok\r\n"} << QStringList{longo, "ok"};
+        QTest::newRow("sem fim: pacote longo entregue, o próximo início começa outro")
+            << "#" << QString() << QStringList{"#" + muitos, "#a#"} << QStringList{longo, "a"};
     }
 
     void divisorPacotes()

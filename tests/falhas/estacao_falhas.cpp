@@ -314,12 +314,12 @@ void TPonteSerial::Desligar()
     FSocat.reset();
 }
 
-void TPonteSerial::Ler(const QByteArray& codigo) const
+void TPonteSerial::Escrever(const QByteArray& bytes) const
 {
     QFile dispositivo(FDispositivo);
     if (!dispositivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         qFatal("não foi possível escrever em %s", qPrintable(FDispositivo));
-    dispositivo.write(codigo + "\r\n");
+    dispositivo.write(bytes);
 }
 
 void BloquearEscrita(const QString& conexao, TDriverBanco driver)

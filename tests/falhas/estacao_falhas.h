@@ -132,7 +132,9 @@ public:
     void Ligar();
     void Desligar();
     // Writes a barcode line as a reader does.
-    void Ler(const QByteArray& codigo) const;
+    void Ler(const QByteArray& codigo) const { Escrever(codigo + "\r\n"); }
+    // Writes BYTES as they are.
+    void Escrever(const QByteArray& bytes) const;
 
 private:
     QString FEstacao;

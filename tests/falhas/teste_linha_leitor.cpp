@@ -1,7 +1,9 @@
 // The demo's plain reader line run as a plant runs it: a barcode reader on a pseudo-terminal (COM1)
 // and the scale simulator over TCP or on a pseudo-terminal (COM2). A box read and weighed is stored
-// and labelled; a barcode of the wrong length is refused with ERROR_0019; a scale that never
-// settles gives ERROR_0002; a scale unplugged and plugged back weighs again.
+// and labelled; a barcode of the wrong length is refused with ERROR_0019, its text kept escaped
+// and cut to the column's size; a scale that never settles, or whose stable frames carry no
+// number or have the wrong length, gives ERROR_0002 and never the weight of a box before; a scale
+// unplugged and plugged back weighs again; a network scale that goes away is said to have gone.
 #include "estacao_falhas.h"
 
 #include "conexao.h"
@@ -14,19 +16,21 @@
 namespace {
 
 const QString ConexaoTeste = "teste";
+const QString SemPeso = "ERROR_0002: Não leitura de peso na balança";
+const QString TamanhoErrado = "ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos.: ";
 
 QByteArray CodigoBarras(qint64 preEtiqueta)
 {
     return StringCaixa("12345", preEtiqueta, 2, "").chopped(1).toLatin1();
 }
 
-// The scale simulator: a weight that settles on 20.5 kg after a few frames, or never settles.
-std::unique_ptr<TProcessoTeste> IniciarBalanca(const QStringList& destino, bool estavel = true)
+// The scale simulator: by default a weight that settles on 20.5 kg after a few frames; EXTRAS
+// change its frames.
+std::unique_ptr<TProcessoTeste> IniciarBalanca(const QStringList& destino, const QStringList& extras = {})
 {
-    return std::make_unique<TProcessoTeste>(
-        ProgramaVizinho("simulador_periferico"),
-        QStringList({"balanca", "--intervalo", "50", "--pesagem", "600000"}) + destino
-            + (estavel ? QStringList() : QStringList({"--nunca-estavel"})));
+    return std::make_unique<TProcessoTeste>(ProgramaVizinho("simulador_periferico"),
+                                            QStringList({"balanca", "--intervalo", "50", "--pesagem", "600000"})
+                                                + destino + extras);
 }
 
 // Line 2 weighs for 1.5 s instead of 7 s, its scale being the network scale on PORTA or the serial
@@ -65,6 +69,44 @@ QString AguardarAuditoria(qint64 pre)
     return {};
 }
 
+// The messages of the first QUANTIDADE audit rows refused for the barcode's length, in order, once
+// they are there (fewer after 20 s).
+QStringList AguardarRecusasTamanho(int quantidade)
+{
+    QStringList mensagens;
+    const QDeadlineTimer limite(20000);
+    while (mensagens.size() < quantidade && !limite.hasExpired()) {
+        QTest::qWait(100);
+        TQuery q(ConexaoTeste, "SELECT mensagem_erro FROM verto_pcp.producao_automatica"
+                               " WHERE mensagem_erro LIKE 'ERROR_0019%' ORDER BY id_producao_automatica");
+        q.Open();
+        mensagens.clear();
+        for (q.First(); !q.Eof(); q.Next())
+            mensagens << q.FieldByName("mensagem_erro").AsString();
+    }
+    return mensagens;
+}
+
+// Line 2 running with its reader on the pseudo-terminal NOME (COM1) and its network scale, the
+// simulator settling on 20.5 kg, on a free port.
+struct TLinhaRede {
+    TLinhaRede(const QString& pasta, const QString& nome)
+        : leitor(pasta, nome),
+          balanca(IniciarBalanca(Destino())),
+          operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
+                   [porta = porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); })
+    {
+        operacao.planta.banco.Abrir(ConexaoTeste);
+    }
+
+    QStringList Destino() const { return {"--porta", QString::number(porta)}; }
+
+    TPonteSerial leitor;
+    const quint16 porta = PortaLivre();
+    std::unique_ptr<TProcessoTeste> balanca;
+    TPlantaEmOperacao operacao;
+};
+
 int Etiquetas(const QString& pasta)
 {
     return static_cast<int>(QDir(pasta).entryList({"*.zpl"}, QDir::Files).size());
@@ -80,12 +122,9 @@ class TTesteLinhaLeitor : public QObject {
 private slots:
     void BalancaDeRede_caixaGravadaEEtiquetada_codigoCurtoRecusado()
     {
-        TPonteSerial leitor(FDispositivos.path(), "leitor-rede");
-        const quint16 porta = PortaLivre();
-        const auto balanca = IniciarBalanca({"--porta", QString::number(porta)});
-        TPlantaEmOperacao operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
-                                   [porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); });
-        operacao.planta.banco.Abrir(ConexaoTeste);
+        TLinhaRede linha(FDispositivos.path(), "leitor-rede");
+        const TPonteSerial& leitor = linha.leitor;
+        TPlantaEmOperacao& operacao = linha.operacao;
         leitor.Ler(CodigoBarras(2001));
         QCOMPARE(AguardarAuditoria(2001), QString("Gerado Lote Entrada"));
         leitor.Ler(CodigoBarras(2002).left(24));
@@ -109,7 +148,7 @@ private slots:
     {
         TPonteSerial leitor(FDispositivos.path(), "leitor-serial");
         auto ponteBalanca = std::make_unique<TPonteSerial>(FDispositivos.path(), "balanca");
-        auto balanca = IniciarBalanca({"--serial", ponteBalanca->Dispositivo()}, false);
+        auto balanca = IniciarBalanca({"--serial", ponteBalanca->Dispositivo()}, {"--nunca-estavel"});
         TPlantaEmOperacao operacao({"--line", "2"},
                                    {{"portas/COM1", leitor.Estacao()}, {"portas/COM2", ponteBalanca->Estacao()}},
                                    [](TPlantaDemo& planta) { PrepararLinha(planta.conexao, 0); });
@@ -132,6 +171,98 @@ private slots:
         leitor.Ler(CodigoBarras(2005));
         QCOMPARE(AguardarAuditoria(2005), QString("Gerado Lote Entrada"));
         QVERIFY(operacao.estacao.Rodando());
+        QVERIFY(operacao.estacao.Encerrar());
+    }
+
+    // A frame one digit too long and a stable frame whose weight is not a number give no weight,
+    // neither theirs nor the box before's; the scale going away is said as such.
+    void BalancaDeRede_quadrosSemPeso_semPesoAnterior_quedaDita()
+    {
+        TLinhaRede linha(FDispositivos.path(), "leitor-quadros-rede");
+        const TPonteSerial& leitor = linha.leitor;
+        TPlantaEmOperacao& operacao = linha.operacao;
+        auto& balanca = linha.balanca;
+        leitor.Ler(CodigoBarras(2001));
+        QCOMPARE(AguardarAuditoria(2001), QString("Gerado Lote Entrada"));
+
+        balanca.reset();
+        QVERIFY2(operacao.estacao.Aguardar("Balança de rede sem conexão: conexão encerrada pela balança.", 20000),
+                 qPrintable(operacao.estacao.Saida()));
+        const struct {
+            qint64 preEtiqueta;
+            QString quadro;
+        } casos[] = {{2002, "E0205001"}, {2003, "E-00300"}};
+        for (const auto& caso : casos) {
+            balanca = IniciarBalanca(linha.Destino(), {"--quadro", caso.quadro});
+            QVERIFY(balanca->Aguardar(caso.quadro, 20000));
+            leitor.Ler(CodigoBarras(caso.preEtiqueta));
+            QCOMPARE(AguardarAuditoria(caso.preEtiqueta), SemPeso);
+            balanca.reset();
+        }
+        QVERIFY2(!operacao.estacao.Saida().contains("Unknown error"), qPrintable(operacao.estacao.Saida()));
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(operacao.estacao.Encerrar());
+    }
+
+    // Nothing of one weighing reaches the next: after a box whose weight never settled, stable
+    // frames that carry no number give no weight; a good scale weighs again.
+    void BalancaSerial_quadrosSemPeso_nadaDaPesagemAnterior()
+    {
+        TPonteSerial leitor(FDispositivos.path(), "leitor-quadros-serial");
+        TPonteSerial ponteBalanca(FDispositivos.path(), "balanca-quadros");
+        const QStringList destino{"--serial", ponteBalanca.Dispositivo()};
+        auto balanca = IniciarBalanca(destino, {"--nunca-estavel"});
+        TPlantaEmOperacao operacao({"--line", "2"},
+                                   {{"portas/COM1", leitor.Estacao()}, {"portas/COM2", ponteBalanca.Estacao()}},
+                                   [](TPlantaDemo& planta) { PrepararLinha(planta.conexao, 0); });
+        operacao.planta.banco.Abrir(ConexaoTeste);
+        leitor.Ler(CodigoBarras(2003));
+        QCOMPARE(AguardarAuditoria(2003), SemPeso);
+        const struct {
+            qint64 preEtiqueta;
+            QStringList extras;
+            QString esperado;
+        } casos[] = {{2004, {"--quadro", "EXXXXXX"}, SemPeso},
+                     {2005, {"--quadro", "E02X500"}, SemPeso},
+                     {2006, {"--quadro", "E      "}, SemPeso},
+                     {2007, {}, "Gerado Lote Entrada"}};
+        for (const auto& caso : casos) {
+            balanca.reset();
+            balanca = IniciarBalanca(destino, caso.extras);
+            QVERIFY(balanca->Aguardar("<ETX>", 20000));
+            leitor.Ler(CodigoBarras(caso.preEtiqueta));
+            QCOMPARE(AguardarAuditoria(caso.preEtiqueta), caso.esperado);
+        }
+        TQuery caixa(ConexaoTeste, "SELECT string_plc FROM verto_pcp.producao_automatica WHERE id_pre_etiqueta = 2007");
+        caixa.Open();
+        QCOMPARE(caixa.FieldByName("string_plc").AsString(), CodigoBarras(2007) + "20500g");
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(operacao.estacao.Encerrar());
+    }
+
+    // A barcode with a NUL and a line of thousands of characters without its end are refused, their
+    // text escaped and cut to the column's size, without stopping the reading; the barcode after
+    // the long line's end is read on its own.
+    void Leitor_nulELinhaLonga_recusadosSemParar()
+    {
+        TLinhaRede linha(FDispositivos.path(), "leitor-lixo");
+        const TPonteSerial& leitor = linha.leitor;
+        TPlantaEmOperacao& operacao = linha.operacao;
+        leitor.Ler(QByteArray("00001234500\0" "000002008", 21));
+        QCOMPARE(AguardarRecusasTamanho(1), QStringList({TamanhoErrado + "00001234500\\x00000002008"}));
+        leitor.Escrever(QByteArray(5000, 'x'));
+        leitor.Ler(CodigoBarras(2009));
+        leitor.Ler(CodigoBarras(2010));
+        QCOMPARE(AguardarAuditoria(2010), QString("Gerado Lote Entrada"));
+        const QStringList recusas = AguardarRecusasTamanho(2);
+        QCOMPARE(recusas.size(), 2);
+        QCOMPARE(recusas[1], (TamanhoErrado + QString(5000, 'x')).left(4000));
+        QVERIFY2(!operacao.estacao.Saida().contains("Processo de leitura interrompido"),
+                 qPrintable(operacao.estacao.Saida()));
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
         QVERIFY(operacao.estacao.Encerrar());
     }
 };

@@ -24,10 +24,14 @@ QString Programa()
     return QCoreApplication::applicationDirPath() + "/simulador_periferico";
 }
 
-// The bytes of a frame written as the simulator prints it, with <STX>, <ETX>, <CR> and <LF>.
+// The bytes of a frame written as the simulator prints it, with <NUL>, <STX>, <ETX>, <CR> and <LF>.
 QByteArray Bytes(QString texto)
 {
-    return texto.replace("<STX>", "\x02").replace("<ETX>", "\x03").replace("<CR>", "\r").replace("<LF>", "\n")
+    return texto.replace("<NUL>", QString(QChar(0)))
+        .replace("<STX>", "\x02")
+        .replace("<ETX>", "\x03")
+        .replace("<CR>", "\r")
+        .replace("<LF>", "\n")
         .toLatin1();
 }
 
@@ -127,7 +131,7 @@ private slots:
                       {"balanca", "leitor", "--serial", "--porta", "--baud", "--protocolo", "posicional",
                        "sequencia", "colchetes", "--intervalo", "--pesagem", "--gramas", "--oscilar",
                        "--nunca-estavel", "--inicio", "--fim", "--decimais", "--tamanho-peso", "--caractere-estavel",
-                       "--caractere-instavel", "--quantidade", "--arquivo", "--gerar", "--pre-etiqueta-inicial",
+                       "--caractere-instavel", "--quadro", "--quantidade", "--arquivo", "--gerar", "--pre-etiqueta-inicial",
                        "--produto", "--pecas", "<STX>E020500<ETX>", "posição 1", "posições 2 a 7", "INICIO_STRING 2",
                        "FIM_STRING 3", "POSICOES_ESTAB 1", "CARACTER_ESTAB E", "POSICOES_PESO 2", "TAMANHO_STRING 6",
                        "NUMERO_DECIMAIS 3", "<STX>001 020500<ETX>", "[U  1.25]", "0000123450000001001R1002%"});
@@ -169,6 +173,8 @@ private slots:
                                          << "Valor inválido para --caractere-estavel";
         QTest::newRow("caracteres iguais") << b + QStringList({"--caractere-instavel", "E"})
                                            << "precisam ser diferentes";
+        QTest::newRow("quadro com peso") << b + QStringList({"--quadro", "E-00300", "--gramas", "100"})
+                                         << "A opção --gramas não vale com --quadro";
         QTest::newRow("opção do leitor na balança") << b + QStringList({"--gerar"}) << "só vale no modo leitor";
         QTest::newRow("opção desconhecida") << b + QStringList({"--rapido"}) << "Opção desconhecida";
         QTest::newRow("leitor sem serial") << QStringList({"leitor", "--gerar"}) << "--serial DISPOSITIVO";
@@ -247,6 +253,8 @@ private slots:
         QTest::newRow("colchetes") << QStringList({"--protocolo", "colchetes", "--oscilar", "2", "--quantidade", "4"})
                                    << QStringList({"<STX>[U 10.25]<ETX>", "<STX>[U 13.67]<ETX>",
                                                    "<STX>[0020.50]<ETX>", "<STX>[0020.50]<ETX>"});
+        QTest::newRow("quadro fixo") << QStringList({"--quadro", "E<NUL>X 05", "--quantidade", "2"})
+                                     << Repetir("<STX>E<NUL>X 05<ETX>", 2);
         QTest::newRow("colchetes com outro layout")
             << QStringList({"--protocolo", "colchetes", "--gramas", "1250", "--oscilar", "1", "--decimais", "3",
                             "--tamanho-peso", "7", "--inicio", "0", "--fim", "13", "--quantidade", "2"})
