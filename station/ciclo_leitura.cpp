@@ -130,7 +130,8 @@ void TThreadLeitura::AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& en
                                                           static_cast<quint16>(endereco.porta), endereco.host,
                                                           erroPorta);
     if (!erroPorta.isEmpty())
-        InterfaceOperador().Advertir("Não foi possível abrir a porta de comunicação \"" + erroPorta);
+        InterfaceOperador().Advertir("Não foi possível abrir a porta de comunicação \"" + QString::number(endereco.porta)
+                                     + "\": " + erroPorta + ".");
 }
 
 void TThreadLeitura::SolicitarParada()

@@ -13,6 +13,39 @@ bool MesmoEndereco(const QHostAddress& a, const QHostAddress& b)
     return a.isEqual(b, QHostAddress::TolerantConversion);
 }
 
+// Why a port could not be listened on, or a connection failed, as the operator reads it.
+QString DescreverErroSocket(QAbstractSocket::SocketError erro, const QString& textoSistema)
+{
+    switch (erro) {
+    case QAbstractSocket::AddressInUseError:
+        return "a porta já está em uso por outro programa";
+    case QAbstractSocket::SocketAccessError:
+        return "sem permissão para usar a porta";
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return "endereço não disponível nesta máquina";
+    case QAbstractSocket::ConnectionRefusedError:
+        return "conexão recusada";
+    case QAbstractSocket::RemoteHostClosedError:
+        return "conexão encerrada pelo equipamento";
+    case QAbstractSocket::HostNotFoundError:
+        return "endereço do equipamento não encontrado";
+    case QAbstractSocket::SocketTimeoutError:
+        return "o equipamento não respondeu a tempo";
+    case QAbstractSocket::NetworkError:
+        return "falha na rede";
+    default:
+        return "falha na conexão (" + textoSistema + ")";
+    }
+}
+
+// An address as the plant writes it: an IPv4 address without its IPv6 mapping.
+QString TextoEndereco(const QHostAddress& endereco)
+{
+    bool ipv4 = false;
+    const quint32 valor = endereco.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(valor).toString() : endereco.toString();
+}
+
 QList<QHostAddress> Enderecos(const QHostInfo& info)
 {
     return info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>();
@@ -96,7 +129,7 @@ void TServidorAutomatizacao::Escutar()
     if (FServidor.listen(QHostAddress::Any, FPorta))
         FErroPorta.clear();
     else
-        FErroPorta = FServidor.errorString();
+        FErroPorta = DescreverErroSocket(FServidor.serverError(), FServidor.errorString());
     AtualizarSituacao();
 }
 
@@ -127,7 +160,7 @@ void TServidorAutomatizacao::AtualizarSituacao()
         FNovaTentativa.stop();
     else if (!FNovaTentativa.isActive())
         FNovaTentativa.start();
-    FSituacao.Definir(situacao);
+    FSituacao.Definir(situacao.isEmpty() ? FUltimaRecusa : situacao);
 }
 
 void TServidorAutomatizacao::Fechar()
@@ -141,6 +174,7 @@ void TServidorAutomatizacao::Fechar()
             conexao->socket->disconnectFromHost();
     FConexoes.clear();
     FErroPorta.clear();
+    FUltimaRecusa.clear();
     FSituacao.Limpar();
 }
 
@@ -157,11 +191,17 @@ void TServidorAutomatizacao::AceitarConexoes()
     while (QTcpSocket* socket = FServidor.nextPendingConnection()) {
         socket->setParent(this);
         if (!Permitido(socket->peerAddress())) {
-            FSituacao.Registrar(QString("Conexão de %1 recusada: não é o endereço do equipamento (%2).")
-                                             .arg(socket->peerAddress().toString(), FHostPermitido));
+            // Said in the status (and so in the log) until the equipment itself connects.
+            FUltimaRecusa = QString("Conexão de %1 recusada: não é o endereço do equipamento (%2).")
+                                .arg(TextoEndereco(socket->peerAddress()), FHostPermitido);
+            AtualizarSituacao();
             socket->abort();
             socket->deleteLater();
             continue;
+        }
+        if (!FUltimaRecusa.isEmpty()) {
+            FUltimaRecusa.clear();
+            AtualizarSituacao();
         }
         const quint64 origem = FProximaOrigem++;
         auto conexao = std::make_shared<TConexao>();
@@ -251,7 +291,8 @@ TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink 
         FSituacao.Definir(QString("Sem conexão com o equipamento %1:%2: %3. Nova tentativa a cada %4 segundos.")
                               .arg(FHost)
                               .arg(FPorta)
-                              .arg(FSocket.errorString(), SegundosNovaTentativa));
+                              .arg(DescreverErroSocket(FSocket.error(), FSocket.errorString()),
+                                   SegundosNovaTentativa));
         FNovaTentativa.start();
     });
 }

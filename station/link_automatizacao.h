@@ -101,6 +101,8 @@ private:
     QList<QHostAddress> FEnderecosPermitidos;
     quint64 FConsultaHost = 0;
     QString FErroPorta;
+    // The last connection refused for not coming from the equipment's address.
+    QString FUltimaRecusa;
     QHash<quint64, std::shared_ptr<TConexao>> FConexoes;
     quint64 FProximaOrigem = 1;
 };

@@ -200,8 +200,12 @@ private slots:
     void PortaOcupadaNoInicio_abreQuandoLivre()
     {
         TEstacaoTeste segunda(FPlanta->ini);
-        const QString fechada = QString("Porta %1 da automação não está aberta").arg(FPlanta->portaEsteira);
+        const QString fechada = QString("Porta %1 da automação não está aberta: a porta já está em uso por outro programa.")
+                                    .arg(FPlanta->portaEsteira);
         QVERIFY2(segunda.Aguardar(fechada, Espera), qPrintable(segunda.Saida()));
+        const QString aviso = QString("Não foi possível abrir a porta de comunicação \"%1\": a porta já está em uso por "
+                                      "outro programa.").arg(FPlanta->portaEsteira);
+        QVERIFY2(segunda.Saida().contains(aviso), qPrintable(segunda.Saida()));
         QVERIFY(!segunda.Saida().contains("Aguardando Retorno..."));
         QVERIFY(FEstacao->Encerrar());
         QVERIFY2(segunda.AguardarPronta(Espera), qPrintable(segunda.Saida()));

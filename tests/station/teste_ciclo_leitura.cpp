@@ -287,6 +287,10 @@ private slots:
         FPlanta->Atualizar("verto_pcp.linha_producao", {{"host_automatizacao", "127.0.0.2"}}, "id_linha_producao = 1");
         IniciarThread();
         VerificarIntrusoRecusado();
+        // The operator sees it, not only the log.
+        QTRY_VERIFY(!FJanela->Status().isEmpty());
+        QTRY_COMPARE(FJanela->Status().last(),
+                     QString("Conexão de 127.0.0.1 recusada: não é o endereço do equipamento (127.0.0.2)."));
     }
 
     // An equipment address that does not resolve lets nobody in, and the station says it is not
