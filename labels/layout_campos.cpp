@@ -105,6 +105,20 @@ TLayoutCampos::TLayoutCampos(const QString& conexao, const TEtiqueta& etiqueta, 
 
 bool TLayoutCampos::Imprimir(const TQuery& cabecalho, const TParametrosEtiquetaList& parametros)
 {
+    return Executar(cabecalho, [&] { Compor(cabecalho, parametros); });
+}
+
+bool TLayoutCampos::Imprimir(const TQuery& cabecalho, const TMontarParametros& montarParametros)
+{
+    return Executar(cabecalho, [&] {
+        TParametrosEtiquetaList parametros(FConexao);
+        montarParametros(parametros);
+        Compor(cabecalho, parametros);
+    });
+}
+
+bool TLayoutCampos::Executar(const TQuery& cabecalho, const std::function<void()>& compor)
+{
     const double id = cabecalho.FieldByName("id_layout_exp").AsFloat();
     FArquivo.clear();
     FColunas.clear();
@@ -114,7 +128,7 @@ bool TLayoutCampos::Imprimir(const TQuery& cabecalho, const TParametrosEtiquetaL
     FResultado = true;
     FTamanhoMaximo = TConexao::Configuracao(FConexao).tamanhoMaximoEtiqueta;
     try {
-        Compor(cabecalho, parametros);
+        compor();
     } catch (const std::exception& e) {
         const QString mensagem = "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r" + TextoIdLayout(id)
                                  + " - " + cabecalho.FieldByName("descricao").AsString() + "!\r\r" + TextoErro(e);

@@ -20,9 +20,14 @@ public:
 
     TLayoutCampos(const QString& conexao, const TEtiqueta& etiqueta, TMostrar mostrar, TCancelar cancelar);
 
+    using TMontarParametros = std::function<void(TParametrosEtiquetaList& parametros)>;
+
     // Prints the layout whose header (id_layout_exp, descricao, sql, ativo) is the current row of
     // CABECALHO, its data query receiving PARAMETROS. True when printed.
     bool Imprimir(const TQuery& cabecalho, const TParametrosEtiquetaList& parametros);
+    // As above, the parameters filled by MONTARPARAMETROS as part of the composition: a failure
+    // there is a composition error like any other.
+    bool Imprimir(const TQuery& cabecalho, const TMontarParametros& montarParametros);
     // The last print found no row to print.
     bool SemRegistros() const { return FSemRegistros; }
 
@@ -36,6 +41,7 @@ private:
         QString campo;
     };
 
+    bool Executar(const TQuery& cabecalho, const std::function<void()>& compor);
     void Compor(const TQuery& cabecalho, const TParametrosEtiquetaList& parametros);
     QString MontarExpressaoCampo(const TQuery& campo, const TQuery& dados, double idLayout);
     void EscreverLinhas(TQuery& composta);

@@ -59,13 +59,13 @@ bool TGeraEtiquetaTesteira::ImprimirLayout(bool secundario)
 bool TGeraEtiquetaTesteira::ImprimirLayoutCampos(const TQuery& cabecalho)
 {
     const QString fixa = FEtiqueta.sqlFixaImpressao.trimmed();
-    TParametrosEtiquetaList lista(FConexao);
-    MontarParametros(lista, fixa.isEmpty() ? cabecalho.FieldByName("sql").AsString() : fixa, true);
+    const QString sql = fixa.isEmpty() ? cabecalho.FieldByName("sql").AsString() : fixa;
     TLayoutCampos layout(
         FConexao, FEtiqueta, [this](const QString& mensagem, int fonte) { MostrarMensagem(mensagem, fonte, true); },
         [this](const QString& motivo) { CancelarImpressao(FConexao, FEtiqueta, motivo); });
     FEnviou = true;
-    const bool impresso = layout.Imprimir(cabecalho, lista);
+    const bool impresso =
+        layout.Imprimir(cabecalho, [&](TParametrosEtiquetaList& lista) { MontarParametros(lista, sql, true); });
     if (!layout.SemRegistros())
         FetiquetaImpressa = impresso;
     return impresso;

@@ -256,6 +256,28 @@ private slots:
         QCOMPARE(Recebidas(), QList<QByteArray>());
     }
 
+    // A label parameter the database cannot give (here the workstation's scale parameters for
+    // MAQUINA) is a composition error like any other: told to the operator, the print cancelled
+    // with its reason, nothing printed.
+    void ParametroQueOBancoNaoDa_erroDeComposicao()
+    {
+        GravarLayout("SELECT le.numero_caixa AS \"CAIXA\" FROM verto_pcp.lote_entrada le"
+                     " WHERE le.numero_caixa = :NUMERO_CAIXA AND CAST(:MAQUINA AS varchar(30)) IS NOT NULL");
+        GravarRegistro(1, 0, {{"V", "CAIXA", {}, {}}});
+        FPlanta->ExecutarDireto("DROP TABLE verto_pcp.parametro_balanca");
+        auto job = TGeraEtiquetaTesteira::CriarEtq(Etiqueta("CX1"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
+        QVERIFY(!job->etiquetaImpressa());
+        const QStringList mensagens = FOperador->Mensagens();
+        QVERIFY2(!mensagens.isEmpty()
+                     && mensagens.first().startsWith("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r81 - "
+                                                     "CAMPOS!\r\r"),
+                 qPrintable(mensagens.join('\n')));
+        QVERIFY2(mensagens.first().endsWith("|9|1"), qPrintable(mensagens.first()));
+        QTest::qWait(200);
+        QCOMPARE(Recebidas(), QList<QByteArray>());
+    }
+
     // A work file through the print queue keeps its lines; without a printer to queue it on
     // (the private CUPS has none at first), the operator is told, the print is cancelled and the
     // work file removed.
