@@ -513,6 +513,9 @@ void TF_ProducaoAutomatizada::DBLookupComboBox1PropertiesEditValueChanged(int in
         ExecutarProtegido([this] { Q_EmpresaAfterScroll(); });
     }
     AtualizaBotaoInicio();
+    // What the previous line's stop said is not this line's.
+    if (btnInicio->text() == tr("Iniciar") && !FReinicioPendente && !ThreadViva())
+        DefinirStatus(tr("Aguardando iniciar o processo..."));
 }
 
 void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()

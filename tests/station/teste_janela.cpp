@@ -75,6 +75,7 @@ private slots:
     void formatarPeso();
     void colorirStatus_data();
     void colorirStatus();
+    void trocarLinhaLimpaStatus();
     void monitorarSomenteMarcado();
     void receberDeOutraThread();
     void aplicarPreSelecao();
@@ -501,6 +502,17 @@ void TTesteJanela::colorirStatus()
     FJanela->DefinirStatus(status);
     QCOMPARE(FJanela->Status(), status);
     QCOMPARE(Controle<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), cor);
+}
+
+// What a stopped line's status said is not the next line's: choosing another line while stopped
+// shows the station waiting to start again.
+void TTesteJanela::trocarLinhaLimpaStatus()
+{
+    InserirLinha(2, {{"descricao", "LINHA DOIS"}});
+    AbrirJanela();
+    FJanela->DefinirStatus("Parado: Processo de leitura interrompido por erro: teste");
+    SelecionarLinha("LINHA DOIS");
+    QCOMPARE(FJanela->Status(), AGUARDANDO);
 }
 
 void TTesteJanela::monitorarSomenteMarcado()
