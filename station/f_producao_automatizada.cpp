@@ -494,7 +494,8 @@ bool TF_ProducaoAutomatizada::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F10) {
         auto* controle = qobject_cast<QWidget*>(objeto);
         if (controle && controle->window() == this) {
-            if (pnInicio->isEnabled())
+            // F10 held down starts or stops once, not at every repeat of the key.
+            if (pnInicio->isEnabled() && !static_cast<QKeyEvent*>(evento)->isAutoRepeat())
                 ExecutarProtegido([this] { btnInicioClick(); });
             return true;
         }

@@ -1,11 +1,13 @@
 // The station window running its reading thread for real: boxes sent over loopback are answered
-// and appear in the grid; the stop button, the end on a database error (stopped with its reason,
+// and appear in the grid; F10 held down, the stop button, the end on a database error (stopped with its reason,
 // or started again with the restart option), the periodic replacement of the thread, and a
 // listening port that is busy at start.
 #include "f_producao_automatizada.h"
 #include "planta_teste.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableView>
@@ -73,6 +75,29 @@ private slots:
         QCOMPARE(Enviar(StringCaixa("12345", 1001, 2, "20500")), QString("200: Transação OK"));
         QTRY_COMPARE_WITH_TIMEOUT(LinhasGrade(), 1, 10000);
         FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), QString("Parado"), 20000);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+    }
+
+    // F10 starts and stops a station that can run; held down, its repeats change nothing.
+    void F10_iniciaEParaUmaVezPorToque()
+    {
+        auto* botao = FJanela->findChild<QPushButton*>("btnInicio");
+        const auto f10 = [&](bool repeticao) {
+            QKeyEvent evento(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, QString(), repeticao);
+            QApplication::sendEvent(botao, &evento);
+        };
+        f10(false);
+        QCOMPARE(botao->text(), QString("Parar"));
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        for (int i = 0; i < 5; ++i) {
+            f10(true);
+            QCOMPARE(botao->text(), QString("Parar"));
+        }
+        QCOMPARE(botao->text(), QString("Parar"));
+        QCOMPARE(Enviar(StringCaixa("12345", 1001, 2, "20500")), QString("200: Transação OK"));
+        f10(false);
+        QCOMPARE(botao->text(), QString("Iniciar"));
         QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), QString("Parado"), 20000);
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
     }
