@@ -2,6 +2,7 @@
 
 #include "divisor_pacotes.h"
 #include "interface_operador.h"
+#include "pasta_trabalho.h"
 #include "query.h"
 
 #include <QDir>
@@ -330,9 +331,8 @@ QStringList PortasDaMaquina()
 
 QString PastaTrabalho()
 {
-    const QString pasta = QDir::tempPath() + "/TAVARELO/";
-    QDir().mkpath(pasta);
-    return pasta;
+    const QString pasta = CriarPastaTrabalho("TAVARELO");
+    return pasta.isEmpty() ? QDir::tempPath() + "/TAVARELO/" : pasta;
 }
 
 bool PortaExiste(const QString& Porta)

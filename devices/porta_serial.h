@@ -104,8 +104,9 @@ QString NomeDaPorta(const QString& dispositivo);
 // devices of the map, each once, in name order (numbers in names compared as numbers).
 QStringList PortasDaMaquina();
 
-// The folder of PORT.INI: the system's temporary folder followed by "TAVARELO/", created with its
-// missing parents; always ends with "/".
+// The folder of PORT.INI: the system's temporary folder followed by "TAVARELO/" (or this user's
+// own "TAVARELO-<uid>/" when another user's folder holds the name), created when missing; always
+// ends with "/".
 QString PastaTrabalho();
 // Whether the port's device can be opened now, exclusively; a port that another program or
 // another object of this station holds open counts as missing, as does an empty name.

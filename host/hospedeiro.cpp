@@ -5,6 +5,7 @@
 #include "erro.h"
 #include "codigo_saida.h"
 #include "esquema.h"
+#include "papel_banco.h"
 #include "query.h"
 #include "registro_comandos.h"
 
@@ -210,6 +211,20 @@ int ExecutarEstacao(const TOpcoes& o)
     return ExecutarPlugin(biblioteca, o);
 }
 
+// The role statements this login could not run, for the database administrator; true when there
+// were some.
+bool ReclamarPapelPendente(const TOpcoes& o)
+{
+    const QStringList comandos = TPapelBanco::ComandosPendentes(ConexaoHospedeiro);
+    if (comandos.isEmpty())
+        return false;
+    Reclamar("o usuário do banco não pode criar ou conceder o papel verto_user, sem o qual a estação não "
+             "abre. Peça ao administrador do banco que execute como superusuário:\n    "
+             + comandos.join("\n    ") + "\ne execute de novo \"estacao db init --config " + o.configuracao
+             + "\" para conceder ao papel o uso do esquema.");
+    return true;
+}
+
 int ExecutarIniciarBanco(const TOpcoes& o)
 {
     return ExecutarNoBanco(o, true, [&o] {
@@ -219,7 +234,7 @@ int ExecutarIniciarBanco(const TOpcoes& o)
             TEsquema::CriarDemo(ConexaoHospedeiro);
             Informar("Planta de demonstração pronta.");
         }
-        return 0;
+        return ReclamarPapelPendente(o) ? SaidaFalha : 0;
     });
 }
 

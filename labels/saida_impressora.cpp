@@ -5,6 +5,7 @@
 
 #include "dispositivo_impressora.h"
 #include "erro.h"
+#include "pasta_trabalho.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -362,6 +363,11 @@ void EscreverNaPorta(const QByteArray& dados, const QString& porta, QStringList&
         mensagens.append("Problemas ao fechar a conexão com a impressora !");
 }
 
+EErro CriarErroPastaEtiquetas(const QString& pasta)
+{
+    return EErro("Problemas ao criar a pasta " + pasta + " dos arquivos de etiqueta !");
+}
+
 } // namespace
 
 bool ImprimirRawGenerica(const QString& fragmento, const QString& texto)
@@ -413,14 +419,17 @@ int EnviarParaFilaImpressao(const QString& arquivo, const QString& impressora, Q
 
 QString PastaArquivosTrabalho()
 {
-    return QDir::tempPath() + "/VERTO/";
+    const QString pasta = CriarPastaTrabalho("VERTO");
+    if (pasta.isEmpty())
+        throw CriarErroPastaEtiquetas(QDir::tempPath() + "/VERTO/");
+    return pasta;
 }
 
 QString ReservarArquivoTrabalho(const QString& numeroCaixa, const QString& pasta,
                                 const std::function<QDateTime()>& agora)
 {
     if (!QDir().mkpath(pasta))
-        throw EErro("Problemas ao criar a pasta " + pasta + " dos arquivos de etiqueta !");
+        throw CriarErroPastaEtiquetas(pasta);
     const QString base = QDir(pasta).filePath("etiqueta_" + numeroCaixa);
     if (!QFileInfo::exists(base))
         return base;

@@ -33,7 +33,8 @@ bool ImprimirArquivo(const QString& arquivo, const QString& porta, QStringList& 
 // the reason to show the operator appended to mensagens.
 int EnviarParaFilaImpressao(const QString& arquivo, const QString& impressora, QStringList& mensagens);
 
-// The folder of the work files: the temporary folder followed by "VERTO".
+// The folder of the work files: the temporary folder followed by "VERTO" (or this user's own
+// "VERTO-<uid>" when another user's folder holds the name), created when missing.
 QString PastaArquivosTrabalho();
 
 // A free work-file name for the box in pasta (created with its parents): "etiqueta_" + box

@@ -5,6 +5,7 @@
 #include "banco_teste.h"
 #include "divisor_pacotes.h"
 #include "interface_operador.h"
+#include "pasta_alheia.h"
 #include "porta_serial.h"
 #include "query.h"
 
@@ -242,6 +243,34 @@ private slots:
         QVERIFY(QDir(esperada).removeRecursively() || !QFileInfo::exists(esperada));
         QCOMPARE(PastaTrabalho(), esperada);
         QVERIFY(QFileInfo(esperada).isDir());
+    }
+
+    // PORT.INI's folder name taken by another user's run or by something that is not this user's
+    // folder: the settings go to this user's own folder and what was there is left as it was.
+    void pastaTrabalhoOcupada_data()
+    {
+        AdicionarOcupacoesPasta();
+    }
+
+    void pastaTrabalhoOcupada()
+    {
+        QFETCH(TOcupacaoPasta, ocupacao);
+        const QString ocupada = QDir::tempPath() + "/TAVARELO";
+        const QString propria = ocupada + "-" + QString::number(geteuid()) + "/";
+        const QString alvo = FPasta.filePath("alvo");
+        QVERIFY(QDir(ocupada).removeRecursively() && QDir(propria).removeRecursively() && QDir(alvo).removeRecursively());
+        if (!OcuparPasta(ocupada, ocupacao, alvo))
+            QSKIP("a pasta de outro usuário só pode ser feita como root");
+        TPortaSerial porta;
+        GravarConfiguracaoPorta(porta, "", "PORT.INI");
+        const QString obtida = PastaTrabalho();
+        const bool intacta = PastaOcupadaIntacta(ocupada, ocupacao, alvo);
+        QFile::remove(ocupada);
+        QDir(ocupada).removeRecursively();
+        QCOMPARE(obtida, propria);
+        QVERIFY(QFileInfo(propria + "PORT.INI").isFile());
+        QVERIFY(intacta);
+        QDir(propria).removeRecursively();
     }
 
     void dispositivoDaPorta_data()

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +48,41 @@ QString EscreverIni(const QString& pasta, const QString& conteudo)
         qFatal("não foi possível escrever %s", qPrintable(arquivo));
     f.write(conteudo.toUtf8());
     return arquivo;
+}
+
+// Runs a statement as the test server's superuser, unprepared (roles and grants cannot be
+// prepared); the server's error, empty when it ran.
+QString ExecutarComando(const QString& comando)
+{
+    QSqlQuery q(TConexao::Banco(ConexaoTeste));
+    return q.exec(comando) ? QString() : q.lastError().text();
+}
+
+// The statements db init printed for the database administrator: its indented lines.
+QStringList ComandosImpressos(const QString& erros)
+{
+    QStringList comandos;
+    for (const QString& linha : erros.split('\n'))
+        if (linha.startsWith("    "))
+            comandos.append(linha.trimmed());
+    return comandos;
+}
+
+// Whether LOGIN, on its own connection, takes the role verto_user and reads a table of the schema
+// through it.
+bool PapelUsaOEsquema(TConfiguracao configuracao, const QString& login)
+{
+    configuracao.usuario = login;
+    configuracao.senha = "senha-do-login";
+    const QString nome = "login_sem_papel";
+    bool usa = false;
+    {
+        TConexao::Abrir(nome, configuracao);
+        QSqlQuery q(TConexao::Banco(nome));
+        usa = q.exec("SET ROLE verto_user") && q.exec("SELECT COUNT(*) FROM verto_pcp.linha_producao");
+    }
+    TConexao::Fechar(nome);
+    return usa;
 }
 
 } // namespace
@@ -187,6 +225,40 @@ private slots:
         TQuery q(ConexaoTeste, "SELECT COUNT(*) AS N FROM verto_pcp.linha_producao");
         q.Open();
         QCOMPARE(q.FieldByName("N").AsInteger(), 3);
+    }
+
+    // A login that may not create roles nor grant verto_user: db init makes the schema, says what
+    // it could not do and prints the statements; run by the superuser, they let db init finish
+    // and the login take the role with the use of the schema.
+    void IniciarBanco_semPoderSobreOPapel_dizOQueOAdministradorExecuta()
+    {
+        TBancoTeste banco(false);
+        if (banco.Driver() != TDriverBanco::PostgreSQL)
+            QSKIP("o SQLite não tem papéis");
+        banco.Abrir(ConexaoTeste);
+        const QString login = QString("estacao_sem_papel_%1").arg(QCoreApplication::applicationPid());
+        QCOMPARE(ExecutarComando("CREATE ROLE " + login + " LOGIN NOCREATEROLE PASSWORD 'senha-do-login'"), QString());
+        QCOMPARE(ExecutarComando("GRANT CREATE ON DATABASE " + banco.Configuracao().nome + " TO " + login), QString());
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QSettings(ini, QSettings::IniFormat).setValue("banco/usuario", login);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("ESTACAO_SENHA_BANCO", "senha-do-login");
+
+        const TResultado antes = Executar({"db", "init", "--config", ini}, ambiente);
+        QCOMPARE(antes.saida, 1);
+        QVERIFY(antes.saidaPadrao.contains("Esquema da estação pronto."));
+        const QStringList comandos = ComandosImpressos(antes.erros);
+        QVERIFY2(comandos.contains("GRANT verto_user TO " + login + ";"), qPrintable(antes.erros));
+        QVERIFY2(antes.erros.contains("estacao db init --config " + ini), qPrintable(antes.erros));
+        for (const QString& comando : comandos)
+            QCOMPARE(ExecutarComando(comando), QString());
+
+        const TResultado depois = Executar({"db", "init", "--config", ini}, ambiente);
+        QVERIFY2(depois.saida == 0 && depois.erros.isEmpty(), qPrintable(depois.erros));
+        QVERIFY(PapelUsaOEsquema(banco.Configuracao(), login));
+        QCOMPARE(ExecutarComando("DROP OWNED BY " + login), QString());
+        QCOMPARE(ExecutarComando("DROP ROLE " + login), QString());
     }
 
     void Estacao_semTela_adotaASessaoEEncerraComSigterm_data()

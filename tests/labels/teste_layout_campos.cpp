@@ -8,6 +8,7 @@
 #include "gera_etiqueta_testeira.h"
 #include "layout_campos.h"
 #include "parametros_etiqueta.h"
+#include "pasta_alheia.h"
 #include "planta_teste.h"
 #include "query.h"
 #include "saida_impressora.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +149,37 @@ private slots:
         QVERIFY(!FPlanta->Consultar("SELECT data_ultima_utilizacao FROM verto_ven.layout_exp WHERE id_layout_exp = 81")
                      .value("data_ultima_utilizacao").isNull());
         QCOMPARE(QDir(PastaArquivosTrabalho()).entryList({"etiqueta_CX1*"}, QDir::Files), QStringList());
+    }
+
+    // The work folder's name taken by another user's run (root commissioning the line) or by
+    // something that is not this user's folder: the label is made in this user's own folder and
+    // printed, and what was there is left as it was.
+    void PastaTrabalhoOcupada_etiquetaImpressa_data()
+    {
+        AdicionarOcupacoesPasta();
+    }
+
+    void PastaTrabalhoOcupada_etiquetaImpressa()
+    {
+        QFETCH(TOcupacaoPasta, ocupacao);
+        QTemporaryDir temporaria;
+        const QString ocupada = temporaria.filePath("VERTO");
+        const QString alvo = temporaria.filePath("alvo");
+        if (!OcuparPasta(ocupada, ocupacao, alvo))
+            QSKIP("a pasta de outro usuário só pode ser feita como root");
+        const QByteArray anterior = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+        GravarLayout(DadosCaixa);
+        GravarRegistro(1, 1, {{"C", "LOTE:", {}, 6}, {"V", "CAIXA", {}, 4}});
+        auto job = TGeraEtiquetaTesteira::CriarEtq(Etiqueta("CX1"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
+        const QString propria = PastaArquivosTrabalho();
+        qputenv("TMPDIR", anterior);
+        QVERIFY2(job->etiquetaImpressa(), qPrintable(FOperador->Mensagens().join('\n')));
+        QTRY_COMPARE(Recebidas(), QList<QByteArray>{"LOTE: CX1\r\n"});
+        QCOMPARE(propria, ocupada + "-" + QString::number(geteuid()) + "/");
+        QCOMPARE(QDir(propria).entryList(QDir::Files), QStringList());
+        QVERIFY(PastaOcupadaIntacta(ocupada, ocupacao, alvo));
     }
 
     // Each record is a line of its own, trimmed before the lines are joined for the printer.

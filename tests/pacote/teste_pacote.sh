@@ -163,7 +163,7 @@ verificar_unidade() {
     local pasta=$1 unidade="$1/raiz/usr/lib/systemd/system/estacao@.service" saida linha
     grep -qxF 'ExecStart=/usr/bin/estacao --config ${ESTACAO_CONFIG} --headless --line %i --start $ESTACAO_OPCOES' "$unidade" ||
         falhar "ExecStart da unidade: $(grep '^ExecStart=' "$unidade")"
-    for linha in Restart=on-failure User=estacao StateDirectory=estacao \
+    for linha in Restart=on-failure User=estacao StateDirectory=estacao PrivateTmp=yes \
         'EnvironmentFile=-/etc/estacao/linha-%i.env' StandardOutput=journal StandardError=journal; do
         grep -qxF "$linha" "$unidade" || falhar "a unidade não tem $linha"
     done
