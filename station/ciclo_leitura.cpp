@@ -174,7 +174,18 @@ void TThreadLeitura::ExecutarCiclo()
             ProcessarRetorno();
         if (!vERRO.isEmpty())
             ExecutarCaminhoErro();
+        DescartarLeiturasRepetidas();
     }
+}
+
+// A reader line's double scan: the barcode read again while its box was in hand is not a box.
+void TThreadLeitura::DescartarLeiturasRepetidas()
+{
+    if (!FPesagem)
+        return;
+    const qsizetype repetidas = FPesagem->DescartarLeiturasRepetidas();
+    if (repetidas > 0)
+        Monitoragem(QString("Leituras repetidas descartadas: %1").arg(repetidas));
 }
 
 // Acknowledges, registers and answers one box. A stored box whose label was not printed is
@@ -313,11 +324,14 @@ QString TThreadLeitura::LerRetorno()
 }
 
 // A barcode of 25 characters, its pre-label and line found, then the weight its scale reads
-// within the line's weighing time; the reader and scale buffers are emptied afterwards.
+// within the line's weighing time. A stop asked for once the barcode is taken does not drop its
+// box: it is weighed and finished first.
 QString TThreadLeitura::LerRetornoLeitor()
 {
-    const QString codigoBarras = FJanela.Slots().vRetornoComPortLeitor.Retirar(Parar()).texto.trimmed();
-    if (codigoBarras.isEmpty() || !FPesagem)
+    if (!FPesagem)
+        return {};
+    const QString codigoBarras = FPesagem->RetirarCodigo(Parar());
+    if (codigoBarras.isEmpty())
         return {};
     const QString semLeitura = QString(29, '0') + "g";
     QString resultado = codigoBarras;
@@ -328,15 +342,12 @@ QString TThreadLeitura::LerRetornoLeitor()
     if (resultado != semLeitura && VerificarPreEtiquetaLeitor(codigoBarras)) {
         Sincronizar();
         const QString peso = FPesagem->LerPeso(vLimite, Parar());
-        if (isInterruptionRequested())
-            return {};
         double quilos = 0;
         if (peso.isEmpty() || !LerNumero(peso, quilos))
             vERRO = ERRO_0002;
         else
             resultado = codigoBarras + QString::number(std::llround(quilos * 1000)) + "g";
     }
-    FJanela.Balancas().LimparBuffers();
     return resultado;
 }
 

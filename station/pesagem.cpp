@@ -10,8 +10,8 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QMetaObject>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -82,15 +82,6 @@ void TPerifericosBalanca::DefinirPortaBalanca(TPortaSerial* porta)
 {
     FComPortBalanca = porta;
     FDataPacketBalanca->Anexar(porta);
-}
-
-void TPerifericosBalanca::LimparBuffers()
-{
-    QMetaObject::invokeMethod(this, [this] {
-        for (TPortaSerial* porta : {FComPortLeitor.get(), FComPortBalanca})
-            if (porta && porta->Aberta())
-                porta->LimparBuffers();
-    }, Qt::QueuedConnection);
 }
 
 void TPerifericosBalanca::Vigiar()
@@ -194,8 +185,14 @@ void TPesagem::CriaListaBalanca(qint32 codigoEmpresa, const QString& nomeEstacao
     FPerifericos.MarcarListaCriada();
 }
 
+// A reader port a thread before this one left open is kept as it is: opening it again would drop
+// the barcode in flight.
 void TPesagem::SetarConfiguracaoLeitor()
 {
+    const TPortaSerial& porta = FPerifericos.ComPortLeitor();
+    const TParametrizacaoPeriferico& p = FParametroPeriferico;
+    if (porta.Aberta() && (!p.Parametrizado || porta.Nome() == p.PortaComunicacaoLeitor))
+        return;
     AbrirPortaLeitor(FPerifericos.ComPortLeitor(), FPerifericos.DataPacketLeitor(), FParametroPeriferico);
 }
 
@@ -216,7 +213,8 @@ void TPesagem::SetarConfiguracaoBalancaGenerica()
 }
 
 // The default scale: its serial port (the list's entry at INDICE) with the packet splitter cut at
-// the start and end characters, or its network client.
+// the start and end characters, or its network client. A port or client a thread before this one
+// left open is kept as it is, so that the weighing of the box in hand goes on.
 void TPesagem::SetarConfiguracaoBalanca(double idItem, qsizetype indice)
 {
     if (FParametroPeriferico.balancaComunicacao == "S") {
@@ -227,6 +225,8 @@ void TPesagem::SetarConfiguracaoBalanca(double idItem, qsizetype indice)
                           : nullptr;
         if (!porta)
             throw EErroConfiguracao("A porta serial da balança padrão não está entre as portas da estação.");
+        if (porta == FPerifericos.ComPortBalanca() && porta->Aberta())
+            return;
         FPerifericos.DefinirPortaBalanca(porta);
         FPerifericos.DataPacketBalanca().StringInicio(Caractere(FParametroPeriferico.CaracterInicio));
         FPerifericos.DataPacketBalanca().StringFim(Caractere(FParametroPeriferico.CaracterFim));
@@ -255,15 +255,38 @@ QString TPesagem::LerPeso(int limiteMs, const std::function<bool()>& parar)
     FBalanca.ReiniciarLeitura();
     FFramesPendentes = false;
     const QDeadlineTimer limite(limiteMs);
-    QString peso;
+    QString peso = Pesar(limite, parar, {});
+    if (parar() && !limite.hasExpired())
+        peso = Pesar(std::min(limite, QDeadlineTimer(EsperaParadaMs)), [] { return false; }, peso);
+    pesagemAtiva = false;
+    return peso;
+}
+
+QString TPesagem::Pesar(const QDeadlineTimer& limite, const std::function<bool()>& parar, QString peso)
+{
     for (QString mensagem = ProximaMensagem(limite, parar); !mensagem.isEmpty();
          mensagem = ProximaMensagem(limite, parar)) {
         const QString lido = Ler(mensagem);
         if (!lido.isEmpty())
             peso = lido;
     }
-    pesagemAtiva = false;
     return peso;
+}
+
+QString TPesagem::RetirarCodigo(const std::function<bool()>& parar)
+{
+    FCodigoEmMaos = FSlots.vRetornoComPortLeitor.Retirar(parar).texto.trimmed();
+    return FCodigoEmMaos;
+}
+
+qsizetype TPesagem::DescartarLeiturasRepetidas()
+{
+    const QString codigo = FCodigoEmMaos;
+    FCodigoEmMaos.clear();
+    if (codigo.isEmpty())
+        return 0;
+    return FSlots.vRetornoComPortLeitor.Descartar(
+        [&codigo](const TMensagemSlot& mensagem) { return mensagem.texto.trimmed() == codigo; });
 }
 
 QString TPesagem::ProximaMensagem(const QDeadlineTimer& limite, const std::function<bool()>& parar)

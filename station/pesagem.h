@@ -43,8 +43,6 @@ public:
     QStringList& PortasLista() { return FPortasLista; }
     bool ListaCriada() const { return FListaCriada; }
     void MarcarListaCriada() { FListaCriada = true; }
-    // Empties the receive and send buffers of the reader and scale ports that are open (any thread).
-    void LimparBuffers();
     // From now on, every few seconds, opens again the reader port and the scale port or socket
     // that were lost (a device unplugged and plugged back, a network scale restarted).
     void Vigiar();
@@ -84,9 +82,17 @@ public:
     // has no scale (after warning the operator).
     void Montar(qint32 codigoEmpresa, const QString& nomeEstacao);
 
-    // Reads the scale for LIMITEMS milliseconds (or until PARAR) and returns the weight in kg as
-    // the last stable reading of this weighing; empty when no stable weight was read.
+    // Reads the scale for LIMITEMS milliseconds and returns the weight in kg as the last stable
+    // reading of this weighing; empty when no stable weight was read. A stop (PARAR) does not drop
+    // the box in hand: its weighing goes on, for at most EsperaParadaMs more.
     QString LerPeso(int limiteMs, const std::function<bool()>& parar);
+    static constexpr int EsperaParadaMs = 10000;
+
+    // The next barcode of the reader, trimmed, now the barcode in hand; empty on a stop (PARAR).
+    QString RetirarCodigo(const std::function<bool()>& parar);
+    // Drops the reads of the barcode in hand that came while its box was handled (a double scan)
+    // and returns how many; other barcodes wait their turn.
+    qsizetype DescartarLeiturasRepetidas();
     // Decodes one scale message: the weight as text in the workstation's number format, empty
     // when no weighing is in progress or the decoding failed; Peso_Gravar takes the weight.
     QString LeituraGenerica(const QString& vString);
@@ -103,6 +109,8 @@ private:
     void SetarConfiguracaoLeitor();
     void SetarConfiguracaoBalancaGenerica();
     void SetarConfiguracaoBalanca(double idItem, qsizetype indice);
+    // The weight of the stable readings of the scale until LIMITE or PARAR; PESO when none.
+    QString Pesar(const QDeadlineTimer& limite, const std::function<bool()>& parar, QString peso);
     // The next scale message of this weighing; empty at the limit or on a stop.
     QString ProximaMensagem(const QDeadlineTimer& limite, const std::function<bool()>& parar);
     QString Ler(const QString& mensagem);
@@ -114,4 +122,6 @@ private:
     TBalanca FBalanca;
     // Frames the network scale's text still holds after the last one taken.
     bool FFramesPendentes = false;
+    // The barcode whose box is in hand; empty once it is done.
+    QString FCodigoEmMaos;
 };

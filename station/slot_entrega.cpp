@@ -34,6 +34,12 @@ TMensagemSlot TSlotEntrega::Retirar(const std::function<bool()>& parar, const QD
     return parar() || FMensagens.isEmpty() ? TMensagemSlot() : FMensagens.dequeue();
 }
 
+qsizetype TSlotEntrega::Descartar(const std::function<bool(const TMensagemSlot&)>& descartar)
+{
+    QMutexLocker l(&FTrava);
+    return FMensagens.removeIf(descartar);
+}
+
 void TSlotEntrega::Acordar()
 {
     QMutexLocker l(&FTrava);

@@ -2,8 +2,9 @@
 // thread and taken in order by the reading thread, which blocks until a message or its own stop
 // request arrives (no polling). Every message written is taken once: none is dropped, merged or
 // replaced by a later one, except in a slot made with a bound, which keeps only its newest
-// messages up to the bound. The conveyors' slots have no bound; the scale's and the reader's
-// have one, so that an idle line whose scale keeps sending does not pile up its readings.
+// messages up to the bound, and the messages its reader drops on purpose (Descartar). The
+// conveyors' slots have no bound; the scale's and the reader's have one, so that an idle line
+// whose scale keeps sending does not pile up its readings.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -37,6 +38,8 @@ public:
     TMensagemSlot Retirar(const std::function<bool()>& parar);
     // As Retirar, giving up with an empty message once LIMITE has expired.
     TMensagemSlot Retirar(const std::function<bool()>& parar, const QDeadlineTimer& limite);
+    // Drops the waiting messages for which DESCARTAR holds; returns how many.
+    qsizetype Descartar(const std::function<bool(const TMensagemSlot&)>& descartar);
     // Makes every wait test its stop condition again (after a stop request).
     void Acordar();
 

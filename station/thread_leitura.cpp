@@ -55,8 +55,6 @@ TThreadLeitura::~TThreadLeitura() = default;
 
 void TThreadLeitura::ZeraVariaveisThread()
 {
-    FJanela.Slots().vRetornoComPortBalanca.Limpar();
-    FJanela.Slots().vRetornossClientBalanca.Limpar();
     vERRO.clear();
     FCodigoProduto.clear();
     FNumeroCaixa.clear();

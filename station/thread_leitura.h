@@ -271,6 +271,7 @@ private:
     // The next barcode of the serial reader with the weight its scale read, in the box string
     // layout.
     QString LerRetornoLeitor();
+    void DescartarLeiturasRepetidas();
     // Finds the reader's pre-label and line (vLinhaProducao, vLimite); false with vERRO set.
     bool VerificarPreEtiquetaLeitor(const QString& codigoBarras);
     // The status of a weighing in progress.

@@ -3,7 +3,9 @@
 // and labelled; a barcode of the wrong length is refused with ERROR_0019, its text kept escaped
 // and cut to the column's size; a scale that never settles, or whose stable frames carry no
 // number or have the wrong length, gives ERROR_0002 and never the weight of a box before; a scale
-// unplugged and plugged back weighs again; a network scale that goes away is said to have gone.
+// unplugged and plugged back weighs again; a network scale that goes away is said to have gone. A
+// SIGTERM during a weighing still finishes that box; a barcode read twice while its box is in hand
+// is one box, and another barcode read meanwhile waits its turn.
 #include "estacao_falhas.h"
 
 #include "conexao.h"
@@ -33,12 +35,13 @@ std::unique_ptr<TProcessoTeste> IniciarBalanca(const QStringList& destino, const
                                                 + destino + extras);
 }
 
-// Line 2 weighs for 1.5 s instead of 7 s, its scale being the network scale on PORTA or the serial
-// scale COM2.
-void PrepararLinha(const QString& conexao, quint16 porta)
+// Line 2 weighs for PESAGEM ms instead of 7 s, its scale being the network scale on PORTA or the
+// serial scale COM2.
+void PrepararLinha(const QString& conexao, quint16 porta, int pesagem = 1500)
 {
-    TQuery(conexao, "UPDATE verto_pcp.linha_producao SET timeout_pesagem = 1500 WHERE id_linha_producao = 2")
-        .ExecSQL();
+    TQuery linha(conexao, "UPDATE verto_pcp.linha_producao SET timeout_pesagem = :pesagem WHERE id_linha_producao = 2");
+    linha.ParamByName("pesagem").AsInteger(pesagem);
+    linha.ExecSQL();
     if (porta != 0) {
         TQuery q(conexao, "UPDATE verto_pcp.parametro_balanca_item SET ip_porta = :porta");
         q.ParamByName("porta").AsInteger(porta);
@@ -87,14 +90,27 @@ QStringList AguardarRecusasTamanho(int quantidade)
     return mensagens;
 }
 
+// The messages of every audit row of pre-label PRE, in order.
+QStringList Auditorias(qint64 pre)
+{
+    TQuery q(ConexaoTeste, "SELECT mensagem_erro FROM verto_pcp.producao_automatica WHERE id_pre_etiqueta = :pre"
+                           " ORDER BY id_producao_automatica");
+    q.ParamByName("pre").AsFloat(pre);
+    q.Open();
+    QStringList mensagens;
+    for (q.First(); !q.Eof(); q.Next())
+        mensagens << q.FieldByName("mensagem_erro").AsString();
+    return mensagens;
+}
+
 // Line 2 running with its reader on the pseudo-terminal NOME (COM1) and its network scale, the
-// simulator settling on 20.5 kg, on a free port.
+// simulator settling on 20.5 kg, on a free port; each box weighed for PESAGEM ms.
 struct TLinhaRede {
-    TLinhaRede(const QString& pasta, const QString& nome)
+    TLinhaRede(const QString& pasta, const QString& nome, int pesagem = 1500)
         : leitor(pasta, nome),
           balanca(IniciarBalanca(Destino())),
           operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
-                   [porta = porta](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta); })
+                   [porta = porta, pesagem](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta, pesagem); })
     {
         operacao.planta.banco.Abrir(ConexaoTeste);
     }
@@ -261,6 +277,49 @@ private slots:
         QCOMPARE(recusas[1], (TamanhoErrado + QString(5000, 'x')).left(4000));
         QVERIFY2(!operacao.estacao.Saida().contains("Processo de leitura interrompido"),
                  qPrintable(operacao.estacao.Saida()));
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(operacao.estacao.Encerrar());
+    }
+
+    // The station asked to end while a box is on the scale weighs it, stores it with its audit row
+    // and its label, and only then ends.
+    void Sigterm_duranteAPesagem_caixaGravadaAntesDoFim()
+    {
+        TLinhaRede linha(FDispositivos.path(), "leitor-sigterm", 5000);
+        TPlantaEmOperacao& operacao = linha.operacao;
+        linha.leitor.Ler(CodigoBarras(2001));
+        QVERIFY2(operacao.estacao.Aguardar("Lendo Peso...", 20000), qPrintable(operacao.estacao.Saida()));
+        QVERIFY2(operacao.estacao.Encerrar(), qPrintable(operacao.estacao.Saida()));
+        QCOMPARE(Auditorias(2001), QStringList({"Gerado Lote Entrada"}));
+        TQuery caixa(ConexaoTeste, "SELECT string_plc FROM verto_pcp.producao_automatica WHERE id_pre_etiqueta = 2001");
+        caixa.Open();
+        QCOMPARE(caixa.FieldByName("string_plc").AsString(), CodigoBarras(2001) + "20500g");
+        QTRY_COMPARE_WITH_TIMEOUT(Etiquetas(operacao.planta.pasta.filePath("etiquetas")), 1, 10000);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+    }
+
+    // A barcode read again while its box is weighed is dropped, not refused as a box already used;
+    // a different barcode read meanwhile is weighed after it.
+    void LeituraDupla_duranteAPesagem_umaSoCaixa_outroCodigoEspera()
+    {
+        TLinhaRede linha(FDispositivos.path(), "leitor-duplo");
+        const TPonteSerial& leitor = linha.leitor;
+        TPlantaEmOperacao& operacao = linha.operacao;
+        leitor.Ler(CodigoBarras(2001));
+        QVERIFY2(operacao.estacao.Aguardar("Lendo Peso...", 20000), qPrintable(operacao.estacao.Saida()));
+        leitor.Ler(CodigoBarras(2001));
+        leitor.Ler(CodigoBarras(2002));
+        leitor.Ler(CodigoBarras(2001));
+        QCOMPARE(AguardarAuditoria(2002), QString("Gerado Lote Entrada"));
+        // Barcodes are taken in order: once the next one is stored, a repeated read kept would
+        // have had its row.
+        leitor.Ler(CodigoBarras(2003));
+        QCOMPARE(AguardarAuditoria(2003), QString("Gerado Lote Entrada"));
+        for (const qint64 pre : {2001, 2002, 2003})
+            QCOMPARE(Auditorias(pre), QStringList({"Gerado Lote Entrada"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Etiquetas(operacao.planta.pasta.filePath("etiquetas")), 3, 10000);
         const QStringList falhas = VerificarInvariante(ConexaoTeste, {});
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
         QVERIFY(operacao.estacao.Encerrar());

@@ -1,6 +1,7 @@
 // The hand-over slots: a slot without a bound keeps every message in order; a bounded one keeps
 // its newest messages up to the bound. The scale's and the reader's slots of the window are
-// bounded, the conveyors' are not.
+// bounded, the conveyors' are not. Dropping messages on purpose takes only those asked for and
+// keeps the others in order.
 #include "slot_entrega.h"
 
 #include <QtTest>
@@ -54,6 +55,29 @@ private slots:
         QFETCH(int, gravadas);
         TSlotEntrega slot(limite);
         Gravar(slot, gravadas);
+        QTEST(Retirar(slot), "retiradas");
+    }
+
+    void descartar_data()
+    {
+        QTest::addColumn<QStringList>("gravadas");
+        QTest::addColumn<int>("descartadas");
+        QTest::addColumn<QStringList>("retiradas");
+        QTest::newRow("nenhuma igual") << QStringList({"B", "C"}) << 0 << QStringList({"B", "C"});
+        QTest::newRow("iguais entre outras") << QStringList({"A", "B", " A\r", "C", "A"}) << 3
+                                             << QStringList({"B", "C"});
+        QTest::newRow("vazio") << QStringList() << 0 << QStringList();
+    }
+
+    void descartar()
+    {
+        QFETCH(QStringList, gravadas);
+        TSlotEntrega slot(8);
+        for (const QString& texto : gravadas)
+            slot.Gravar(texto);
+        const qsizetype descartadas =
+            slot.Descartar([](const TMensagemSlot& m) { return m.texto.trimmed() == "A"; });
+        QTEST(static_cast<int>(descartadas), "descartadas");
         QTEST(Retirar(slot), "retiradas");
     }
 
