@@ -237,14 +237,16 @@ void TThreadLeitura::ExecutarCaminhoErro()
 }
 
 // An unexpected error (the database failing) ends the thread: the window learns why, the box in
-// hand gets its one answer and its audit row.
+// hand gets its one answer and its audit row, which records the error that was answered.
 void TThreadLeitura::TratarExcecao(const QString& texto)
 {
     const QString motivo = "Processo de leitura interrompido por erro: " + texto;
     FJanela.DefinirFimThread(true, FJanela.OpcaoReiniciarMarcada(), motivo);
     FJanela.RegistrarFalha(motivo);
     FJanela.DefinirStatus(motivo);
-    ResponderEquipamento("400: " + (vERRO.isEmpty() ? ERRO_9999 : vERRO));
+    if (vERRO.isEmpty())
+        vERRO = ERRO_9999;
+    ResponderEquipamento("400: " + vERRO);
     if (!FRetorno.isEmpty()) {
         try {
             GravarAuditoriaExcecao();

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -123,22 +124,34 @@ void TModeloGrade::Abrir(const QDate& dia, qint64 linha)
     endResetModel();
 }
 
-// More new rows than a page: the newest page is shown, as when the day is opened.
+// Rows are committed out of id order (two stations on a line, every line shown), so the newest
+// page is read again and each of its rows not yet held comes in at its place. When the page does
+// not reach the rows held, more new rows than a page came: the newest page is shown, as when the
+// day is opened.
 void TModeloGrade::AcrescentarNovas()
 {
+    const QVector<TLinhaGrade> pagina = Ler(0, std::numeric_limits<qint64>::max(), TamanhoPagina);
     const qint64 maisNova = FLinhas.isEmpty() ? 0 : FLinhas.first().id;
-    QVector<TLinhaGrade> novas = Ler(maisNova, std::numeric_limits<qint64>::max(), TamanhoPagina);
-    if (novas.size() == TamanhoPagina) {
+    if (pagina.size() == TamanhoPagina && pagina.last().id > maisNova) {
         Abrir(FDia, FLinha);
         return;
     }
-    if (novas.isEmpty())
-        return;
-    beginInsertRows({}, 0, static_cast<int>(novas.size()) - 1);
-    novas.append(std::move(FLinhas));
-    FLinhas = std::move(novas);
-    endInsertRows();
+    for (const TLinhaGrade& linha : pagina)
+        InserirEmOrdem(linha);
     DescartarExcedentes();
+}
+
+// A row older than every row held while older ones are still unread is left to scrolling down.
+void TModeloGrade::InserirEmOrdem(const TLinhaGrade& linha)
+{
+    const auto lugar = std::lower_bound(FLinhas.cbegin(), FLinhas.cend(), linha.id,
+                                        [](const TLinhaGrade& l, qint64 id) { return l.id > id; });
+    if ((lugar != FLinhas.cend() && lugar->id == linha.id) || (lugar == FLinhas.cend() && FMaisAntigas))
+        return;
+    const int posicao = static_cast<int>(lugar - FLinhas.cbegin());
+    beginInsertRows({}, posicao, posicao);
+    FLinhas.insert(posicao, linha);
+    endInsertRows();
 }
 
 // The oldest rows beyond the limit are let go; scrolling down reads them again.

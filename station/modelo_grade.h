@@ -22,7 +22,8 @@ std::optional<QColor> CorMensagem(const QString& mensagem);
 QString FormatarPeso(double valor);
 
 // The day's rows of a line, newest on top, read a page at a time as the view scrolls down; new
-// rows come in on top while the rows held stay as many as the operator has scrolled through.
+// rows come in at their place by id while the rows held stay as many as the operator has scrolled
+// through.
 class TModeloGrade : public QAbstractTableModel {
     Q_OBJECT
 
@@ -34,7 +35,8 @@ public:
 
     // Shows the newest rows of day DIA and line LINHA (0: all lines).
     void Abrir(const QDate& dia, qint64 linha);
-    // Puts the rows written since the newest one shown on top.
+    // Brings in the rows written since the last refresh, newest on top, also those committed
+    // after rows with a higher id were shown.
     void AcrescentarNovas();
     // Whether the rows shown are those of DIA and LINHA.
     bool Mostra(const QDate& dia, qint64 linha) const { return FDia == dia && FLinha == linha; }
@@ -61,6 +63,8 @@ private:
     // The rows with ids between POSTERIORA and ANTERIORA, newest first, at most LIMITE of them.
     QVector<TLinhaGrade> Ler(qint64 posteriorA, qint64 anteriorA, int limite);
     static TLinhaGrade LerLinha(const TQuery& consulta);
+    // Puts LINHA in its place by id unless it is held already.
+    void InserirEmOrdem(const TLinhaGrade& linha);
     void DescartarExcedentes();
     QVariant Texto(int linha, int coluna) const;
     QVariant Alinhamento(int coluna) const;

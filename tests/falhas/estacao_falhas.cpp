@@ -239,6 +239,12 @@ QStringList VerificarInvariante(const QString& conexao, const TRespostas& respos
     semMensagem.Open();
     if (semMensagem.FieldByName("n").AsInteger() > 0)
         falhas.append(semMensagem.FieldByName("n").AsString() + " linhas de auditoria sem mensagem");
+    // A blank message would read as a good box in the grid.
+    TQuery semErro(conexao, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
+                            " WHERE mensagem_erro IS NULL OR mensagem_erro = ''");
+    semErro.Open();
+    if (semErro.FieldByName("n").AsInteger() > 0)
+        falhas.append(semErro.FieldByName("n").AsString() + " linhas de auditoria sem o resultado da caixa");
     return falhas;
 }
 

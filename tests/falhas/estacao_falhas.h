@@ -96,7 +96,8 @@ QStringList SepararRespostas(const QByteArray& recebido);
 // The rule after any fault: every "200" has exactly one stock entry with its success audit row;
 // every stock entry was answered "200" or "400: ERROR_9992" (stored without its label), or its box
 // got no answer at all (the equipment was gone); no pre-label has two stock entries; no box number
-// repeats; every audit row keeps the message it was written for. Returns what is broken.
+// repeats; every audit row keeps the message it was written for and says how its box ended.
+// Returns what is broken.
 QStringList VerificarInvariante(const QString& conexao, const TRespostas& respostas);
 
 // The conveyor's side of a raw connection, for messages the simulator would never send: it

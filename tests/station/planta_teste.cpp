@@ -91,11 +91,11 @@ void TPlantaTeste::ExecutarDireto(const QString& sql)
     TConexao::Dialeto(Conexao)->ExecutarScript(banco, sql);
 }
 
-void TPlantaTeste::FalharAuditoriaDeSucesso(bool falhar)
+void FalharAuditoriaDeSucesso(const QString& conexao, TDriverBanco driver, bool falhar)
 {
-    QSqlDatabase banco = TConexao::Banco(Conexao);
-    const auto dialeto = TConexao::Dialeto(Conexao);
-    const bool postgresql = FBanco->Driver() == TDriverBanco::PostgreSQL;
+    QSqlDatabase banco = TConexao::Banco(conexao);
+    const auto dialeto = TConexao::Dialeto(conexao);
+    const bool postgresql = driver == TDriverBanco::PostgreSQL;
     if (!falhar)
         dialeto->ExecutarScript(banco, postgresql ? "DROP TRIGGER tg_falha_teste ON verto_pcp.producao_automatica"
                                                   : "DROP TRIGGER verto_pcp.tg_falha_teste");
@@ -109,6 +109,11 @@ void TPlantaTeste::FalharAuditoriaDeSucesso(bool falhar)
         dialeto->ExecutarScript(banco,
             "CREATE TRIGGER verto_pcp.tg_falha_teste BEFORE INSERT ON producao_automatica "
             "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'falha injetada'); END;");
+}
+
+void TPlantaTeste::FalharAuditoriaDeSucesso(bool falhar)
+{
+    ::FalharAuditoriaDeSucesso(Conexao, FBanco->Driver(), falhar);
 }
 
 void TPlantaTeste::DefinirPortaImpressora(const QString& porta)

@@ -83,6 +83,10 @@ private:
     QString FUsuario;
 };
 
+// While on, writing a success audit row on the connection CONEXAO to a database of DRIVER fails in
+// the database (a trigger raises an error).
+void FalharAuditoriaDeSucesso(const QString& conexao, TDriverBanco driver, bool falhar);
+
 // A window whose log line starting with MENSAGEM waits until every one of ESTACOES stations has
 // written it as often, so that the stations take the step after it together.
 class TJanelaEmPasso : public TJanelaTeste {

@@ -1,10 +1,12 @@
 // The station window on the test plant: line list, caption, start button state, grid rows and
 // colours, the grid read a page at a time, status colour, least size, monitoring log and the
 // host's preselection.
+#include "conexao.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "modelo_grade.h"
 #include "planta_teste.h"
+#include "query.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +68,7 @@ private slots:
     void mostrarTodasLinhas();
     void carregarGradeSemAtualizar();
     void atualizarPelaThreadSoAsNovas();
+    void atualizarComLinhasForaDeOrdem();
     void lerGradePorPaginas();
     void mostrarColunasDaCaixa();
     void mostrarCaixaRecusada_data();
@@ -344,6 +347,49 @@ void TTesteJanela::atualizarPelaThreadSoAsNovas()
     SelecionarLinha("LINHA 2");
     FJanela->ExecutaBotaoAtualizar();
     QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: outra linha"}));
+}
+
+// Another station draws the lower id and commits its row after this one's row with a higher id
+// was shown: the refresh brings the late row in at its place, once, in all lines' view and in one
+// line's.
+void TTesteJanela::atualizarComLinhasForaDeOrdem()
+{
+    const QString outraEstacao = "outra_estacao";
+    FPlanta->Banco().Abrir(outraEstacao);
+    InserirLinha(2);
+    const QDateTime hoje = FPlanta->Hoje();
+    const auto mensagem = [](int id) { return QString("ERROR_0001: %1").arg(id); };
+    const auto gravarForaDeOrdem = [&](TModeloGrade* modelo, int idTardio, int linhaTardia, int idSeguinte) {
+        InserirAuditoria(idSeguinte, TPlantaTeste::Linha, QVariant(), mensagem(idSeguinte), hoje.addSecs(idSeguinte));
+        modelo->AcrescentarNovas();
+        QCOMPARE(TextosColuna("Mensagem").first(), mensagem(idSeguinte));
+        TConexao::IniciarTransacao(outraEstacao);
+        TQuery q(outraEstacao, "INSERT INTO verto_pcp.producao_automatica"
+                               " (id_producao_automatica, id_linha_producao, mensagem_erro, data_criacao)"
+                               " VALUES (:id, :linha, :mensagem, :criacao)");
+        q.ParamByName("id").AsInteger(idTardio);
+        q.ParamByName("linha").AsInteger(linhaTardia);
+        q.ParamByName("mensagem").AsString(mensagem(idTardio));
+        q.ParamByName("criacao").AsDateTime(hoje.addSecs(idTardio));
+        q.ExecSQL();
+        TConexao::Confirmar(outraEstacao);
+        modelo->AcrescentarNovas();
+        modelo->AcrescentarNovas();
+    };
+
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0014: a", hoje.addSecs(1));
+    AbrirJanela();
+    auto* modelo = qobject_cast<TModeloGrade*>(Controle<QTableView>("cxGrid1")->model());
+    QVERIFY(modelo);
+    SelecionarLinha("TODAS");
+    AtualizarGrade();
+    gravarForaDeOrdem(modelo, 2, 2, 3);
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({mensagem(3), mensagem(2), "ERROR_0014: a"}));
+
+    SelecionarLinha("LINHA TESTE");
+    AtualizarGrade();
+    gravarForaDeOrdem(modelo, 4, TPlantaTeste::Linha, 5);
+    QCOMPARE(TextosColuna("Mensagem"), QStringList({mensagem(5), mensagem(4), mensagem(3), "ERROR_0014: a"}));
 }
 
 // The day is read a page at a time as the view scrolls down, newest first, with no row twice or

@@ -143,6 +143,30 @@ private slots:
         QCOMPARE(pa["origem_automatica"].toInt(), 1);
     }
 
+    // A box of 0 pieces off a conveyor other than Asuan is read like any count and checked only
+    // against the item's piece limits: an item without limits (or with a minimum of 0) stores it.
+    void CaixaSemPecas_data()
+    {
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("item sem limites de peças") << "sem_limite_pecas" << "";
+        QTest::newRow("mínimo 0") << "" << "";
+        QTest::newRow("mínimo 1") << "minimo_1" << "ERROR_0011: Quantidade de peças abaixo do permitido";
+        QTest::newRow("Asuan") << "asuan" << "ERROR_0010: Não leitura de quantidade de peças";
+    }
+
+    void CaixaSemPecas()
+    {
+        QFETCH(QString, preparo);
+        QFETCH(QString, erro);
+        Preparar(preparo.split(',', Qt::SkipEmptyParts));
+        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        const QString caixa = StringCaixa("12345", 1001, 0, "20500");
+        QCOMPARE(ProcessarCaixa(t, caixa), erro);
+        QCOMPARE(Auditoria(caixa)["mensagem_erro"].toString(), erro.isEmpty() ? Ok : erro);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada", "quantidade = 0"), erro.isEmpty() ? 1 : 0);
+    }
+
     void PesoPadrao_gravaOPesoDoProduto()
     {
         Preparar({"padrao"});
@@ -295,6 +319,10 @@ private:
                 FJanela.linha.fornecedorEsteiraAutomat = "Asuan";
             else if (p == "minimo")
                 FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"qtd_minima_pecas", 5}}, "id_item_tabela_pcp = 600");
+            else if (p == "minimo_1")
+                FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"qtd_minima_pecas", 1}}, "id_item_tabela_pcp = 600");
+            else if (p == "sem_limite_pecas")
+                FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"qtd_minima_pecas", QVariant()}, {"qtd_maxima_pecas", QVariant()}}, "id_item_tabela_pcp = 600");
             else if (p == "maximo")
                 FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"qtd_maxima_pecas", 1}}, "id_item_tabela_pcp = 600");
             else if (p == "inativa")
