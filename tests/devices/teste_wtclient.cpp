@@ -78,7 +78,8 @@ public:
     explicit TServidorModbus(int porta = 0)
         : FContexto(modbus_new_tcp("127.0.0.1", porta)), FMapa(modbus_mapping_new(0, 0, REGISTROS_CLP, 0))
     {
-        FEscuta = modbus_tcp_listen(FContexto, 1);
+        // Clients queue while another is served: each test connects anew.
+        FEscuta = modbus_tcp_listen(FContexto, 16);
         if (FEscuta < 0)
             return;
         sockaddr_in endereco{};
