@@ -302,9 +302,10 @@ private slots:
         auto job = TGeraEtiquetaTesteira::CriarEtq(Etiqueta("CX1"), false);
         QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
         QVERIFY(!job->etiquetaImpressa());
+        // The job's messages reach the operator on their own time.
+        QTRY_VERIFY_WITH_TIMEOUT(!FOperador->Mensagens().isEmpty(), 10000);
         const QStringList mensagens = FOperador->Mensagens();
-        QVERIFY2(!mensagens.isEmpty()
-                     && mensagens.first().startsWith("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r81 - "
+        QVERIFY2(mensagens.first().startsWith("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r81 - "
                                                      "CAMPOS!\r\r"),
                  qPrintable(mensagens.join('\n')));
         QVERIFY2(mensagens.first().endsWith("|9|1"), qPrintable(mensagens.first()));
