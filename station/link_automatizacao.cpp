@@ -13,8 +13,12 @@ bool MesmoEndereco(const QHostAddress& a, const QHostAddress& b)
     return a.isEqual(b, QHostAddress::TolerantConversion);
 }
 
-// Why a port could not be listened on, or a connection failed, as the operator reads it.
-QString DescreverErroSocket(QAbstractSocket::SocketError erro, const QString& textoSistema)
+} // namespace
+
+const TNomesPar TNomesPar::Equipamento{"pelo equipamento", "do equipamento", "o equipamento"};
+const TNomesPar TNomesPar::Balanca{"pela balança", "da balança", "a balança"};
+
+QString DescreverErroSocket(QAbstractSocket::SocketError erro, const QString& textoSistema, const TNomesPar& par)
 {
     switch (erro) {
     case QAbstractSocket::AddressInUseError:
@@ -26,17 +30,19 @@ QString DescreverErroSocket(QAbstractSocket::SocketError erro, const QString& te
     case QAbstractSocket::ConnectionRefusedError:
         return "conexão recusada";
     case QAbstractSocket::RemoteHostClosedError:
-        return "conexão encerrada pelo equipamento";
+        return "conexão encerrada " + par.encerradaPor;
     case QAbstractSocket::HostNotFoundError:
-        return "endereço do equipamento não encontrado";
+        return "endereço " + par.enderecoDe + " não encontrado";
     case QAbstractSocket::SocketTimeoutError:
-        return "o equipamento não respondeu a tempo";
+        return par.sujeito + " não respondeu a tempo";
     case QAbstractSocket::NetworkError:
         return "falha na rede";
     default:
         return "falha na conexão (" + textoSistema + ")";
     }
 }
+
+namespace {
 
 // An address as the plant writes it: an IPv4 address without its IPv6 mapping.
 QString TextoEndereco(const QHostAddress& endereco)
@@ -129,7 +135,7 @@ void TServidorAutomatizacao::Escutar()
     if (FServidor.listen(QHostAddress::Any, FPorta))
         FErroPorta.clear();
     else
-        FErroPorta = DescreverErroSocket(FServidor.serverError(), FServidor.errorString());
+        FErroPorta = DescreverErroSocket(FServidor.serverError(), FServidor.errorString(), TNomesPar::Equipamento);
     AtualizarSituacao();
 }
 
@@ -291,7 +297,7 @@ TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink 
         FSituacao.Definir(QString("Sem conexão com o equipamento %1:%2: %3. Nova tentativa a cada %4 segundos.")
                               .arg(FHost)
                               .arg(FPorta)
-                              .arg(DescreverErroSocket(FSocket.error(), FSocket.errorString()),
+                              .arg(DescreverErroSocket(FSocket.error(), FSocket.errorString(), TNomesPar::Equipamento),
                                    SegundosNovaTentativa));
         FNovaTentativa.start();
     });

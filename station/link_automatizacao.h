@@ -18,6 +18,19 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+
+// How the operator's texts name the peer of a connection that failed.
+struct TNomesPar {
+    QString encerradaPor;  // "conexão encerrada ..."
+    QString enderecoDe;    // "endereço ... não encontrado"
+    QString sujeito;       // "... não respondeu a tempo"
+    static const TNomesPar Equipamento;
+    static const TNomesPar Balanca;
+};
+
+// Why a port could not be listened on, or a connection to PAR failed or ended, as the operator
+// reads it.
+QString DescreverErroSocket(QAbstractSocket::SocketError erro, const QString& textoSistema, const TNomesPar& par);
 #include <QTimer>
 #include <atomic>
 #include <functional>

@@ -24,25 +24,6 @@ QString Caractere(qint32 codigo)
     return codigo == 0 ? QString() : QString(QChar(codigo));
 }
 
-// Why the network scale's connection failed or ended, as the operator reads it.
-QString DescreverErroBalancaRede(QAbstractSocket::SocketError erro, const QString& textoSistema)
-{
-    switch (erro) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return "conexão recusada";
-    case QAbstractSocket::RemoteHostClosedError:
-        return "conexão encerrada pela balança";
-    case QAbstractSocket::HostNotFoundError:
-        return "endereço da balança não encontrado";
-    case QAbstractSocket::SocketTimeoutError:
-        return "a balança não respondeu a tempo";
-    case QAbstractSocket::NetworkError:
-        return "falha na rede";
-    default:
-        return "falha na conexão (" + textoSistema + ")";
-    }
-}
-
 // A weight in kg as the workstation writes numbers: its shortest form with the regional decimal
 // separator.
 QString TextoPeso(double peso)
@@ -69,7 +50,7 @@ TPerifericosBalanca::TPerifericosBalanca(TSlotsEstacao& slotsEstacao, TAvisosLin
     connect(&FssClientBalanca, &QTcpSocket::readyRead, this,
             [this, rede] { rede->Gravar(QString::fromLatin1(FssClientBalanca.readAll())); });
     connect(&FssClientBalanca, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError erro) {
-        FErroBalancaRede = DescreverErroBalancaRede(erro, FssClientBalanca.errorString());
+        FErroBalancaRede = DescreverErroSocket(erro, FssClientBalanca.errorString(), TNomesPar::Balanca);
     });
     connect(&FssClientBalanca, &QTcpSocket::connected, this, [this] { FErroBalancaRede.clear(); });
     FVigia.setInterval(IntervaloVigia);
