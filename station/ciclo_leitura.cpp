@@ -267,16 +267,17 @@ void TThreadLeitura::ResponderEquipamento(const QString& texto)
 
 void TThreadLeitura::MostrarPronto()
 {
-    QString situacao;
+    const auto mostrar = [this](const QString& situacao) {
+        FJanela.DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
+    };
     if (ssServerAutomatizacao)
-        situacao = ssServerAutomatizacao->Situacao();
+        ssServerAutomatizacao->Situacao().Mostrar(mostrar);
     else if (ssClientAutomatizacao)
-        situacao = ssClientAutomatizacao->Situacao();
+        ssClientAutomatizacao->Situacao().Mostrar(mostrar);
     else if (FPesagem)
-        situacao = FJanela.Balancas().Situacao();
-    else if (FLinkClp)
-        situacao = SituacaoClp();
-    FJanela.DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
+        FJanela.Balancas().Situacao().Mostrar(mostrar);
+    else
+        mostrar(FLinkClp ? SituacaoClp() : QString());
 }
 
 // The window keeps the equipment links: it closes them once the station has stopped.

@@ -74,7 +74,8 @@ public:
                                      [this](const QString& texto) { RegistrarFalha(texto); }});
         return *FBalancas;
     }
-    // Closes the equipment links, the reader and the scales.
+    // Closes the equipment links, the reader and the scales. A window calls it first in its own
+    // destructor: until they are closed, their threads report through the window's overrides.
     void FecharDispositivos()
     {
         FLinks.Fechar();

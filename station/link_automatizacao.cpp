@@ -70,12 +70,10 @@ void Notificar(const std::function<void(const QString&)>& aviso, const QString& 
 
 void TSituacaoLink::Definir(const QString& situacao)
 {
-    {
-        QMutexLocker l(&FTrava);
-        if (situacao == FTexto)
-            return;
-        FTexto = situacao;
-    }
+    QMutexLocker l(&FTrava);
+    if (situacao == FTexto)
+        return;
+    FTexto = situacao;
     if (!situacao.isEmpty())
         Registrar(situacao);
     Notificar(FAvisos.situacao, situacao);
@@ -91,6 +89,12 @@ QString TSituacaoLink::Ler() const
 {
     QMutexLocker l(&FTrava);
     return FTexto;
+}
+
+void TSituacaoLink::Mostrar(const std::function<void(const QString&)>& mostrar) const
+{
+    QMutexLocker l(&FTrava);
+    mostrar(FTexto);
 }
 
 void TSituacaoLink::Registrar(const QString& texto) const

@@ -51,12 +51,15 @@ public:
     // Back to empty without a notice (the link was closed).
     void Limpar();
     QString Ler() const;
+    // Hands the situation to MOSTRAR while no change can come between, so that a status shown
+    // from another thread is never older than the change's own notice.
+    void Mostrar(const std::function<void(const QString&)>& mostrar) const;
     // A line for the log.
     void Registrar(const QString& texto) const;
 
 private:
     TAvisosLink FAvisos;
-    mutable QMutex FTrava;
+    mutable QRecursiveMutex FTrava;
     QString FTexto;
 };
 
@@ -74,7 +77,7 @@ public:
     // False when the port did not open at once (Situacao() tells why).
     bool Abrir(quint16 porta, const QString& hostPermitido);
     // Empty when the link can receive; otherwise why it cannot (any thread).
-    QString Situacao() const { return FSituacao.Ler(); }
+    const TSituacaoLink& Situacao() const { return FSituacao; }
     // Whether Abrir was called since the last Fechar (the port may still be retried).
     bool Aberto() const { return FAberto; }
     // Why the port did not open; empty when it listens.
@@ -130,7 +133,7 @@ public:
     void Abrir(const QString& host, quint16 porta);
     bool Ativo() const { return FSocket.state() == QAbstractSocket::ConnectedState; }
     // Empty when the link can receive; otherwise why it cannot (any thread).
-    QString Situacao() const { return FSituacao.Ler(); }
+    const TSituacaoLink& Situacao() const { return FSituacao; }
     QString Host() const { return FHost; }
     quint16 Porta() const { return FPorta; }
     void Fechar();

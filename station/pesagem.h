@@ -47,7 +47,7 @@ public:
     // that were lost (a device unplugged and plugged back, a network scale restarted).
     void Vigiar();
     // Empty while the reader and the scale are open; otherwise which of them is not (any thread).
-    QString Situacao() const { return FSituacao.Ler(); }
+    const TSituacaoLink& Situacao() const { return FSituacao; }
     // Closes the reader port, the scale port and the scale socket.
     void Fechar();
 

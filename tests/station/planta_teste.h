@@ -24,6 +24,7 @@ public:
     QString porta = "/dev/null";
     QStringList log;
 
+    ~TJanelaTeste() override { FecharDispositivos(); }
     TLinhaSelecionada LinhaSelecionada() const override { return linha; }
     TProcessoAtual ProcessoAtual() const override { return processo; }
     QString NomeEstacao() const override { return estacao; }
@@ -93,6 +94,7 @@ class TJanelaEmPasso : public TJanelaTeste {
 public:
     TJanelaEmPasso(const QString& mensagem, std::atomic<int>& chegadas, int estacoes)
         : FMensagem(mensagem), FChegadas(chegadas), FEstacoes(estacoes) {}
+    ~TJanelaEmPasso() override { FecharDispositivos(); }
 
     void Monitoragem(const QString& mensagem) override;
 

@@ -21,8 +21,10 @@ namespace {
 // The station window as the thread sees it, safe to call from the thread.
 class TJanelaCiclo : public TJanelaTeste {
 public:
+    ~TJanelaCiclo() override { FecharDispositivos(); }
     QString ConexaoJanela() const override { return TPlantaTeste::Conexao; }
     void DefinirStatus(const QString& texto) override { QMutexLocker l(&FTrava); FStatus.append(texto); }
+    void SituacaoLink(const QString& situacao) override { DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao); }
     void ExecutaBotaoAtualizar() override { QMutexLocker l(&FTrava); ++FAtualizacoes; }
     void Monitoragem(const QString& mensagem) override { QMutexLocker l(&FTrava); log.append(mensagem); }
     void LimparMonitoramento() override { QMutexLocker l(&FTrava); log.clear(); }
