@@ -1,4 +1,4 @@
-# The Debian package for the box beside the line (`cmake --build build --target package`): the
+# The Debian package for the box beside the line (`cmake --build build -j4 --target pacote`): the
 # program, the plug-in and their libraries, the tag client, the simulators, the sound and the
 # translations, a sample configuration in /etc/estacao, and the systemd unit template
 # estacao@.service (one headless station per production line) with its system user.
@@ -41,3 +41,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
+
+# `package` builds the whole tree first, tests and benchmarks included; `pacote` builds only what
+# the package holds (in parallel with -j) and packs it with the tree's install script.
+add_custom_target(pacote
+  COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -B ${CMAKE_BINARY_DIR}
+          -D CPACK_INSTALL_CMAKE_PROJECTS= -D CPACK_INSTALL_SCRIPTS=${CMAKE_BINARY_DIR}/cmake_install.cmake
+          -D CPACK_INSTALL_PREFIX=/usr
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Empacotando estacao_${PROJECT_VERSION}"
+  VERBATIM)
+add_dependencies(pacote estacao_demo)

@@ -303,7 +303,10 @@ QString TPesagem::ProximaMensagem(const QDeadlineTimer& limite, const std::funct
 QString TPesagem::Ler(const QString& mensagem)
 {
     if (FParametroPeriferico.TipoRotinaBalanca == "T") {
-        const QString peso = LeituraToledo(mensagem);
+        // The packet splitter and the network frame cutter hand the frame on without its start and
+        // end characters, which the Toledo decoding looks for.
+        const TParametrizacaoPeriferico& p = FParametroPeriferico;
+        const QString peso = LeituraToledo(Caractere(p.CaracterInicio) + mensagem + Caractere(p.CaracterFim));
         return peso == "0000" ? QString() : peso;
     }
     const QString peso = LeituraGenerica(mensagem);
