@@ -176,9 +176,10 @@ private slots:
                                                   "WHERE mensagem_erro LIKE 'ERROR_0004%'").value("id_producao_automatica").toString();
         QCOMPARE(QString::fromUtf8(LerArquivo(pasta.filePath(arquivos[1]))),
                  "^XA^FDERRO " + idErro + " " + Erro0004.mid(5) + "^FS^XZ\r\n");
+        // The label reaches the printer before the thread writes that it is done.
+        QTRY_VERIFY(FJanela->LinhasMonitoramento().contains("Fim Impressao Erro"));
         const QStringList log = FJanela->LinhasMonitoramento();
         QVERIFY(log.indexOf("Inicio Impressao Erro") > log.indexOf("Producao Automatica Gerado"));
-        QVERIFY(log.contains("Fim Impressao Erro"));
     }
 
     // The box stays in stock, and its one answer sends it off the line for a label.
@@ -328,6 +329,70 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.producao_automatica", "string_plc = 'AB NO LEIDO'"), 1, 20000);
         QCOMPARE(FPlanta->Consultar("SELECT mensagem_erro FROM verto_pcp.producao_automatica WHERE string_plc = 'AB NO LEIDO'")["mensagem_erro"].toString(),
                  QString("ERROR_0023: Não leitura de pré-etiqueta na Aplipack"));
+    }
+
+    // Aplipack messages that do not make a box: each is refused with its error and its own text in
+    // the audit row, the equipment gets no answer, and the next box is stored.
+    void Aplipack_mensagensRecusadas()
+    {
+        QTcpServer equipamento;
+        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"fornecedor_esteira_automat", "Aplipack"}, {"port_automatizacao", equipamento.serverPort()}},
+                           "id_linha_producao = 1");
+        FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", "1234567"}}, "id_pre_etiqueta = 1001");
+        FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", "7777777"}, {"id_linha_producao", 99}},
+                           "id_pre_etiqueta = 1002");
+        FJanela->linha.fornecedorEsteiraAutomat = "Aplipack";
+        IniciarThread();
+        QTRY_VERIFY(equipamento.hasPendingConnections());
+        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        const QString e0001 = "ERROR_0001: Não leitura de pré-etiqueta na balança";
+        const QString e0002 = "ERROR_0002: Não leitura de peso na balança";
+        const struct {
+            QString mensagem;
+            QString erro;
+        } casos[] = {
+            {"AB", e0001},
+            {"AB1234567X012345R02Y", e0002},
+            {"AB1234567X012345R02Y00000", e0002},
+            {"AB1234567X012345R02YAB.CD", e0002},
+            {"AB7654321X012345R02Y20.50", "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)"},
+            {"AB7777777X012345R02Y20.50",
+             "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática"},
+            {"AB1234567XABCDEFR02Y20.50", e0001},
+        };
+        for (const auto& caso : casos) {
+            estacao->write(caso.mensagem.toLatin1());
+            estacao->flush();
+            const QString filtro = QString("string_plc = '%1'").arg(caso.mensagem);
+            QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.producao_automatica", filtro), 1, 20000);
+            QCOMPARE(FPlanta->Consultar("SELECT mensagem_erro FROM verto_pcp.producao_automatica WHERE " + filtro)["mensagem_erro"].toString(),
+                     caso.erro);
+        }
+        estacao->write("AB1234567X012345R02Y20.50");
+        estacao->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.lote_entrada"), 1, 20000);
+        QCOMPARE(estacao->bytesAvailable(), 0);
+    }
+
+    // The line "TODAS" of a user whose lines are all Aplipack lines reads the Aplipack equipment of
+    // the window's current Aplipack line, whatever the supplier of the row chosen.
+    void Todas_usaALinhaAplipack()
+    {
+        QTcpServer equipamento;
+        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
+        FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", "1234567"}}, "id_pre_etiqueta = 1001");
+        FJanela->linha = {0, TPlantaTeste::Empresa, "TODAS", "Torfresma", 1};
+        FJanela->aplipack = TEnderecoAutomatizacao{"127.0.0.1", equipamento.serverPort()};
+        IniciarThread();
+        QTRY_VERIFY(equipamento.hasPendingConnections());
+        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        estacao->write("AB1234567X012345R02Y20.50");
+        estacao->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.lote_entrada"), 1, 20000);
+        QTcpSocket torfresma;
+        torfresma.connectToHost(QHostAddress::LocalHost, FPorta);
+        QVERIFY(!torfresma.waitForConnected(1000));
     }
 };
 
