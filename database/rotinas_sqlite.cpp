@@ -236,7 +236,7 @@ void VerificarSenhaPapel(sqlite3_context* contexto, int, sqlite3_value** argumen
         if (!Nulo(argumentos[0]))
             comando.LigarTexto(1, LerTexto(argumentos[0]).toUpper());
         if (!comando.Avancar()) {
-            sqlite3_result_int(contexto, 1);
+            sqlite3_result_int(contexto, 0);
             return;
         }
         sqlite3_value* sal = comando.Coluna(0);

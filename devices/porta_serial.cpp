@@ -282,6 +282,18 @@ void DefinirMapaPortas(const QMap<QString, QString>& portas)
     mapaPortas = mapa;
 }
 
+namespace {
+
+// The number n of a Windows port name "COMn" (any case); 0 for any other name.
+int NumeroPortaCom(const QString& nome)
+{
+    static const QRegularExpression com("^COM([0-9]+)$", QRegularExpression::CaseInsensitiveOption);
+    const auto numero = com.match(nome.trimmed());
+    return numero.hasMatch() ? numero.captured(1).toInt() : 0;
+}
+
+} // namespace
+
 QString DispositivoDaPorta(const QString& nome)
 {
     {
@@ -290,11 +302,9 @@ QString DispositivoDaPorta(const QString& nome)
         if (mapeada != mapaPortas.constEnd())
             return mapeada.value();
     }
-    static const QRegularExpression com("^COM([0-9]+)$", QRegularExpression::CaseInsensitiveOption);
-    if (const auto numero = com.match(nome.trimmed()); numero.hasMatch()) {
+    if (const int indice = NumeroPortaCom(nome); indice > 0) {
         const QStringList portas = PortasDaMaquina();
-        const int indice = numero.captured(1).toInt();
-        if (indice >= 1 && indice <= portas.size())
+        if (indice <= portas.size())
             return portas[indice - 1];
     }
     const QString caminho = nome.contains('/') ? nome : "/dev/" + nome;
@@ -489,7 +499,7 @@ void DetectarPortaBalanca(const QString& conexao, const TParametrizacaoPeriferic
         const QString nome = NomeDaPorta(dispositivo);
         if (LerPorta(Porta, nome).isEmpty())
             continue;
-        if (nome.compare(Parametros.PortaComunicacao, Qt::CaseInsensitive) != 0)
+        if (NumeroPortaCom(nome) > 0 && nome.compare(Parametros.PortaComunicacao, Qt::CaseInsensitive) != 0)
             AtualizarPortaServidor(conexao, Parametros, nome);
         return;
     }

@@ -144,9 +144,10 @@ bool VerificarConexaoSocket(QTcpSocket& Socket);
 QString LerPorta(TPortaSerial& Porta, const QString& NomePorta);
 // When the record asks for it (detectar_porta_serial = 1): probes the port's current name and,
 // when it is silent, each device of PortasDaMaquina in order, stopping at the first that
-// delivers characters; the port stays open there. A port found by the search under another name
-// than PortaComunicacao is recorded on the server through connection CONEXAO; none found is
-// warned. Database failures raise EErroBanco.
+// delivers characters; the port stays open there. A port found by the search under another
+// "COMn" name than PortaComunicacao is recorded on the server through connection CONEXAO, since
+// other workstations read that row; a device without a "COMn" name in the map stays this
+// workstation's own and the row is left as it is. None found is warned. Database failures raise EErroBanco.
 void DetectarPortaBalanca(const QString& conexao, const TParametrizacaoPeriferico& Parametros, TPortaSerial& Porta);
 // Records NOMEPORTA (when not blank) as the port of the record's scale item, through connection
 // CONEXAO. Database failures raise EErroBanco.

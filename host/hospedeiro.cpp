@@ -8,6 +8,7 @@
 #include "papel_banco.h"
 #include "query.h"
 #include "registro_comandos.h"
+#include "senha_papel.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -225,6 +226,32 @@ bool ReclamarPapelPendente(const TOpcoes& o)
     return true;
 }
 
+// Stores the configured role password in a database that has none; true, after saying what to
+// set, when the stations still could not enable the role: no password stored nor configured, or
+// a configured one that is not the stored one.
+bool ReclamarSenhaPapel(const TOpcoes& o)
+{
+    const QString senha = TConexao::Configuracao(ConexaoHospedeiro).senhaPapel;
+    const QString comoDefinir = "Grave a senha do papel num arquivo, indique-o em [sessao] arquivo_senha_papel de "
+                                + o.configuracao + " (ou use a variável ESTACAO_SENHA_PAPEL) e execute de novo "
+                                  "\"estacao db init --config " + o.configuracao + "\".";
+    if (TSenhaPapel::Existe(ConexaoHospedeiro)) {
+        if (senha.isEmpty() || TSenhaPapel::Confere(ConexaoHospedeiro, senha))
+            return false;
+        Reclamar("a senha do papel " + TSenhaPapel::Papel + " configurada não é a gravada no banco: as estações "
+                 "com esta configuração não abrem. Use a senha gravada no banco.");
+        return true;
+    }
+    if (senha.isEmpty()) {
+        Reclamar("o banco não tem a senha do papel " + TSenhaPapel::Papel + ", sem a qual a estação não abre. "
+                 + comoDefinir);
+        return true;
+    }
+    TSenhaPapel::Definir(ConexaoHospedeiro, senha);
+    Informar("Senha do papel " + TSenhaPapel::Papel + " gravada no banco.");
+    return false;
+}
+
 int ExecutarIniciarBanco(const TOpcoes& o)
 {
     return ExecutarNoBanco(o, true, [&o] {
@@ -234,7 +261,8 @@ int ExecutarIniciarBanco(const TOpcoes& o)
             TEsquema::CriarDemo(ConexaoHospedeiro);
             Informar("Planta de demonstração pronta.");
         }
-        return ReclamarPapelPendente(o) ? SaidaFalha : 0;
+        const bool senhaPendente = ReclamarSenhaPapel(o);
+        return ReclamarPapelPendente(o) || senhaPendente ? SaidaFalha : 0;
     });
 }
 

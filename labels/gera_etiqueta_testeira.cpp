@@ -10,6 +10,7 @@
 #include "numero_caixa.h"
 #include "prateleira_etiqueta.h"
 #include "query.h"
+#include "saida_impressora.h"
 #include "segunda_via.h"
 #include "trabalhadores_etiqueta.h"
 #include "validacao_etiqueta.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr unsigned long EsperaConfirmacao = 800;
 constexpr int FonteGravacao = 12;
 constexpr int FontePallet = 20;
+constexpr int FonteFalhaEnvio = 20;
 
 // Closes and reopens a query of the calling window; false when it could not be reopened.
 bool Reabrir(TQuery* q)
@@ -103,26 +105,56 @@ void TGeraEtiquetaTesteira::Execute(const QString& conexao, bool repetivel)
 {
     FConexao = conexao;
     const TEtiqueta inicial = FEtiqueta;
-    QMutexLocker trava(FEtiqueta.usaSpoolImpressora ? nullptr : &SecaoImpressao());
-    bool bancoOk = true;
-    try {
-        PrepararJob();
-        for (int copia = 0; copia < FEtiqueta.qtdEtiquetas && !ParadaSolicitada(); ++copia)
-            ImprimirCopia();
-    } catch (const EFimTarefa&) {
-    } catch (const EErroBanco& e) {
-        bancoOk = false;
-        Avisar(e);
-    } catch (const std::exception& e) {
-        Avisar(e);
-    }
-    if (!bancoOk && repetivel && !FEnviou) {
+    TEsperaGenerica espera;
+    if (!ImprimirCopias(espera) && repetivel && !FEnviou) {
         FEtiqueta = inicial;
         return;
     }
+    ConferirImpressoesGenericas(espera);
     QMutexLocker fim(&FTravaTermino);
     FprocessoTerminado.store(true);
     FTermino.wakeAll();
+}
+
+// The copies, under the print lock unless the job uses the spooler, their GENERIC jobs left
+// queued in ESPERA; false when a database error ended them.
+bool TGeraEtiquetaTesteira::ImprimirCopias(TEsperaGenerica& espera)
+{
+    const QMutexLocker trava(FEtiqueta.usaSpoolImpressora ? nullptr : &SecaoImpressao());
+    try {
+        PrepararJob();
+        for (int copia = 0; copia < FEtiqueta.qtdEtiquetas && !ParadaSolicitada(); ++copia) {
+            espera.Marcar(FCopias.size());
+            ImprimirCopia();
+            FCopias.append(FEtiqueta);
+        }
+    } catch (const EFimTarefa&) {
+    } catch (const EErroBanco& e) {
+        Avisar(e);
+        return false;
+    } catch (const std::exception& e) {
+        Avisar(e);
+    }
+    return true;
+}
+
+// The box's GENERIC jobs, waited for once the print lock is released. A copy whose label did not
+// print is told to the operator and taken back as a failed print takes it back: its second-copy
+// mark cleared and its stock entry cancelled.
+void TGeraEtiquetaTesteira::ConferirImpressoesGenericas(TEsperaGenerica& espera)
+{
+    for (const int marca : espera.Aguardar()) {
+        const TEtiqueta& copia = marca < FCopias.size() ? FCopias[marca] : FEtiqueta;
+        FetiquetaImpressa = false;
+        MostrarMensagem("Problemas ao enviar dados para a impressora !", FonteFalhaEnvio, true);
+        try {
+            if (copia.seta2ViaImpressa)
+                DesmarcarSegundaVia(FConexao, copia);
+            CancelarImpressao(FConexao, copia, "04-Falha na impressão");
+        } catch (const std::exception& e) {
+            Avisar(e);
+        }
+    }
 }
 
 void TGeraEtiquetaTesteira::Avisar(const std::exception& erro) const

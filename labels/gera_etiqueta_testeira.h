@@ -1,6 +1,7 @@
 // The label job: prints the copies of one label record on a label thread of its own, so that
 // the caller never blocks on a printer. Jobs that write to printer ports (all but spool jobs)
-// take the process-wide print lock for their whole body. The caller polls processoTerminado.
+// take the process-wide print lock while they print their copies; the wait for their GENERIC
+// (CUPS) jobs comes after, outside the lock. The caller polls processoTerminado.
 #pragma once
 
 #include "etiqueta.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class TEsperaGenerica;
 class TParametrosEtiquetaList;
 class TQuery;
 
@@ -55,6 +57,8 @@ private:
 
     TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);
 
+    bool ImprimirCopias(TEsperaGenerica& espera);
+    void ConferirImpressoesGenericas(TEsperaGenerica& espera);
     void PrepararJob();
     void Avisar(const std::exception& erro) const;
     void ImprimirCopia();
@@ -80,6 +84,8 @@ private:
     // Something was sent to a printer or written for good: the job is not run again.
     bool FEnviou = false;
     int FquantidadeEtiquetasInternas = 0;
+    // Each copy's record as it was printed, for a GENERIC job found failed after the copies.
+    QList<TEtiqueta> FCopias;
     std::atomic<bool> FprocessoTerminado{false};
     QMutex FTravaTermino;
     QWaitCondition FTermino;

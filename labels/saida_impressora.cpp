@@ -18,6 +18,7 @@
 #include <cups/cups.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -263,12 +264,32 @@ private:
     bool FEscalonado = false;
 };
 
+} // namespace
+
+struct TTrabalhosGenericos {
+    struct TPendente {
+        std::unique_ptr<TTrabalhoRaw> trabalho;
+        int marca;
+    };
+    std::vector<TPendente> pendentes;
+    int marca = 0;
+};
+
+namespace {
+
+thread_local TTrabalhosGenericos* trabalhosAtuais = nullptr;
+
 // One raw job with the bytes on the printer; false when the spooler refused it or it failed.
+// While a TEsperaGenerica lives on the thread, a scheduled job is left to its wait.
 bool EnviarTrabalhoRaw(const QByteArray& impressora, const QByteArray& dados)
 {
-    TTrabalhoRaw trabalho(impressora);
-    return trabalho.Criar() && trabalho.Transferir(dados) && trabalho.Escalonar()
-        && trabalho.AguardarImpressao();
+    auto trabalho = std::make_unique<TTrabalhoRaw>(impressora);
+    if (!trabalho->Criar() || !trabalho->Transferir(dados) || !trabalho->Escalonar())
+        return false;
+    if (!trabalhosAtuais)
+        return trabalho->AguardarImpressao();
+    trabalhosAtuais->pendentes.push_back({std::move(trabalho), trabalhosAtuais->marca});
+    return true;
 }
 
 // The spooler's reason for the last failed step; never 0, which means queued.
@@ -369,6 +390,33 @@ EErro CriarErroPastaEtiquetas(const QString& pasta)
 }
 
 } // namespace
+
+TEsperaGenerica::TEsperaGenerica()
+    : FTrabalhos(std::make_unique<TTrabalhosGenericos>()), FAnterior(trabalhosAtuais)
+{
+    trabalhosAtuais = FTrabalhos.get();
+}
+
+TEsperaGenerica::~TEsperaGenerica()
+{
+    Aguardar();
+    trabalhosAtuais = FAnterior;
+}
+
+void TEsperaGenerica::Marcar(int marca)
+{
+    FTrabalhos->marca = marca;
+}
+
+QList<int> TEsperaGenerica::Aguardar()
+{
+    QList<int> falhas;
+    for (TTrabalhosGenericos::TPendente& pendente : FTrabalhos->pendentes)
+        if (!pendente.trabalho->AguardarImpressao() && !falhas.contains(pendente.marca))
+            falhas.append(pendente.marca);
+    FTrabalhos->pendentes.clear();
+    return falhas;
+}
 
 bool ImprimirRawGenerica(const QString& fragmento, const QString& texto)
 {

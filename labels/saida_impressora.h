@@ -6,13 +6,42 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+struct TTrabalhosGenericos;
+
+// The GENERIC raw jobs a label job queues while it holds the print lock, waited for once the
+// lock is released, so that other jobs do not wait behind the spooler. While an object lives on a
+// thread, the GENERIC prints of that thread return as soon as their job is scheduled, and
+// Aguardar waits for them in the order they were queued, each as a direct GENERIC print waits
+// (a failed job is cancelled). Objects nest: an inner one takes the jobs until it ends.
+class TEsperaGenerica {
+public:
+    TEsperaGenerica();
+    // Waits for the jobs still queued.
+    ~TEsperaGenerica();
+    TEsperaGenerica(const TEsperaGenerica&) = delete;
+    TEsperaGenerica& operator=(const TEsperaGenerica&) = delete;
+
+    // The mark of the jobs queued from now on (the caller's copy number, 0 until set).
+    void Marcar(int marca);
+    // Waits for the jobs queued so far; the marks of those that did not print, each once, in
+    // the order queued.
+    QList<int> Aguardar();
+
+private:
+    std::unique_ptr<TTrabalhosGenericos> FTrabalhos;
+    TTrabalhosGenericos* FAnterior;
+};
 
 // Makes the first CUPS printer whose name contains the fragment (any case) the process's current
 // printer, then sends the text to the current printer as a raw job and waits, a few seconds at
-// most, for it to print. Returns false when there is no current printer, when the spooler refuses
+// most, for it to print (or, while a TEsperaGenerica lives on the thread, leaves the wait to it
+// and returns true once the job is scheduled). Returns false when there is no current printer, when the spooler refuses
 // the job (printer not accepting jobs, no such printer), when the job ends aborted, cancelled or
 // stopped, or when the wait ends with the job held or pending on a stopped printer (the job is
 // then cancelled). A job still printing, or pending on a running printer, when the wait ends

@@ -3,6 +3,7 @@
 #include "conexao.h"
 #include "erro.h"
 #include "query.h"
+#include "senha_papel.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -10,7 +11,6 @@
 namespace {
 
 const QString PrefixoSessao = "*BDE*";
-const QString PapelBanco = "VERTO_USER";
 
 void DefinirEmpresaSessao(const QString& conexao, double codigoEmpresa)
 {
@@ -21,14 +21,10 @@ void DefinirEmpresaSessao(const QString& conexao, double codigoEmpresa)
 
 void HabilitarPapel(const QString& conexao)
 {
-    TQuery q(conexao, "SELECT {verto.verificar_senha_papel}(:papel, :senha) AS OK");
-    q.ParamByName("papel").AsString(PapelBanco);
-    q.ParamByName("senha").AsString(TConexao::Configuracao(conexao).senhaPapel);
-    q.Open();
-    if (q.FieldByName("OK").AsInteger() != 1)
-        throw EErroBanco("Senha do papel " + PapelBanco + " recusada pelo banco de dados.");
+    if (!TSenhaPapel::Confere(conexao, TConexao::Configuracao(conexao).senhaPapel))
+        throw EErroBanco(TSenhaPapel::MensagemRecusada());
     QSqlDatabase banco = TConexao::Banco(conexao);
-    TConexao::Dialeto(conexao)->AtivarPapel(banco, PapelBanco);
+    TConexao::Dialeto(conexao)->AtivarPapel(banco, TSenhaPapel::Papel);
 }
 
 } // namespace

@@ -40,7 +40,16 @@ caminho=$PASTA/banco
 empresa=1
 idioma=1
 usuario=OPERADOR
+arquivo_senha_papel=senha_papel
 INI
+fi
+# The role password of the demo database, made up on the first run; configurations written by
+# earlier versions of this script get the key that names its file.
+if [ ! -f "$PASTA/senha_papel" ]; then
+    (umask 077 && od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$PASTA/senha_papel")
+fi
+if ! grep -q '^arquivo_senha_papel=' "$CONFIGURACAO"; then
+    sed -i '/^\[sessao\]/a arquivo_senha_papel=senha_papel' "$CONFIGURACAO"
 fi
 # The demo's barcode reader (COM1) is one end of a pseudo-terminal pair.
 if ! grep -q '^\[portas\]' "$CONFIGURACAO"; then

@@ -8,8 +8,8 @@
 -- and one more at its end taken as samples.
 -- The loader binds :usuario (the session user, in capitals), :estacao (the workstation name, in
 -- capitals) and :hoje (today, YYYY-MM-DD 00:00:00). Every row has a fixed key, so running the
--- script again inserts nothing: it only moves the demo orders to today and brings the box labels
--- and the products' GTINs up to date.
+-- script again inserts nothing: it only moves the demo orders to today and brings the box labels,
+-- the field-list layout and the products' GTINs up to date.
 
 -- Company and the user's access to it.
 INSERT INTO verto_fis.empresa (codigo_empresa, razao_social, sif)
@@ -53,8 +53,10 @@ ON CONFLICT DO NOTHING;
 
 -- Label layouts: the box label (1) and the label of a refused box (2), ZPL for 203, 300 and 600 dpi.
 -- The box label is the plant's shipping label (100 x 100 mm): the company and its inspection (SIF)
--- number, product code and description, net weight, tare and gross weight, pieces, the day's lot of
--- the product on the line, production and expiry dates, the box number, and a GS1-128 barcode (FNC1
+-- number, product code and description, net weight, tare and gross weight, pieces, the lot (for a
+-- box of an export destination its separation lot in the destination's format and its sequence in
+-- the lot, found through the box's success audit row and pre-label; for any other box the day's lot
+-- of the product on the line), production and expiry dates, the box number, and a GS1-128 barcode (FNC1
 -- and the Application Identifiers (01) GTIN-14, (3103) net weight in kg with 3 decimals, (11)
 -- production date, (17) expiry date and (21) the box number as serial) with its text under it. The
 -- refused box's label shows the error, the gross weight the box string held and the string itself.
@@ -63,7 +65,7 @@ ON CONFLICT DO NOTHING;
 INSERT INTO verto_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta,
                                   layout_etiqueta_300dpi, layout_etiqueta_600dpi, id_idioma)
 VALUES (1, 'ETIQUETA DE CAIXA DEMONSTRACAO',
-        'SELECT c.numero_caixa AS "NUMERO_CAIXA", c.codigo_produto AS "CODIGO_PRODUTO", c.descricao AS "DESCRICAO", c.gtin AS "GTIN", c.empresa AS "EMPRESA", c.sif AS "SIF", c.lote AS "LOTE", c.pecas AS "PECAS", CAST(c.liquido / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + c.liquido % 1000 AS varchar(10)), 2, 3) AS "PESO_LIQUIDO", CAST(c.tara / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + c.tara % 1000 AS varchar(10)), 2, 3) AS "TARA", CAST((c.liquido + c.tara) / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + (c.liquido + c.tara) % 1000 AS varchar(10)), 2, 3) AS "PESO_BRUTO", SUBSTR(CAST(1000000 + c.liquido AS varchar(10)), 2, 6) AS "PESO_GS1", SUBSTR(c.producao, 9, 2) || ''/'' || SUBSTR(c.producao, 6, 2) || ''/'' || SUBSTR(c.producao, 1, 4) AS "PRODUCAO", SUBSTR(c.validade, 9, 2) || ''/'' || SUBSTR(c.validade, 6, 2) || ''/'' || SUBSTR(c.validade, 1, 4) AS "VALIDADE", SUBSTR(c.producao, 3, 2) || SUBSTR(c.producao, 6, 2) || SUBSTR(c.producao, 9, 2) AS "PRODUCAO_GS1", SUBSTR(c.validade, 3, 2) || SUBSTR(c.validade, 6, 2) || SUBSTR(c.validade, 9, 2) AS "VALIDADE_GS1" FROM (SELECT le.numero_caixa, p.codigo_produto, p.descricao, p.codigo_barra AS gtin, e.razao_social AS empresa, le.codigo_sif AS sif, {verto_pcp.pkg_lote_separacao.etiqueta_lote}(le.data_producao, p.codigo_produto, le.id_linha_producao, CAST(NULL AS varchar(1))) AS lote, CAST(le.quantidade AS integer) AS pecas, CAST(ROUND(le.peso * 1000) AS integer) AS liquido, CAST(ROUND(COALESCE(le.tara_total, 0) * 1000) AS integer) AS tara, CAST(le.data_producao AS varchar(19)) AS producao, CAST(le.data_validade AS varchar(19)) AS validade FROM verto_pcp.lote_entrada le JOIN verto_ven.produto p ON p.sequencial_produto = le.sequencial_produto LEFT JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = le.id_linha_producao LEFT JOIN verto_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa WHERE le.numero_caixa = :NUMERO_CAIXA) c',
+        'SELECT c.numero_caixa AS "NUMERO_CAIXA", c.codigo_produto AS "CODIGO_PRODUTO", c.descricao AS "DESCRICAO", c.gtin AS "GTIN", c.empresa AS "EMPRESA", c.sif AS "SIF", c.lote AS "LOTE", c.pecas AS "PECAS", CAST(c.liquido / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + c.liquido % 1000 AS varchar(10)), 2, 3) AS "PESO_LIQUIDO", CAST(c.tara / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + c.tara % 1000 AS varchar(10)), 2, 3) AS "TARA", CAST((c.liquido + c.tara) / 1000 AS varchar(10)) || '','' || SUBSTR(CAST(1000 + (c.liquido + c.tara) % 1000 AS varchar(10)), 2, 3) AS "PESO_BRUTO", SUBSTR(CAST(1000000 + c.liquido AS varchar(10)), 2, 6) AS "PESO_GS1", SUBSTR(c.producao, 9, 2) || ''/'' || SUBSTR(c.producao, 6, 2) || ''/'' || SUBSTR(c.producao, 1, 4) AS "PRODUCAO", SUBSTR(c.validade, 9, 2) || ''/'' || SUBSTR(c.validade, 6, 2) || ''/'' || SUBSTR(c.validade, 1, 4) AS "VALIDADE", SUBSTR(c.producao, 3, 2) || SUBSTR(c.producao, 6, 2) || SUBSTR(c.producao, 9, 2) AS "PRODUCAO_GS1", SUBSTR(c.validade, 3, 2) || SUBSTR(c.validade, 6, 2) || SUBSTR(c.validade, 9, 2) AS "VALIDADE_GS1" FROM (SELECT le.numero_caixa, p.codigo_produto, p.descricao, p.codigo_barra AS gtin, e.razao_social AS empresa, le.codigo_sif AS sif, COALESCE({verto_pcp.pkg_lote_separacao.etiqueta_lote}(ls.data_lote, p.codigo_produto, ls.sequencia_lote, da.formatacao_lote) || '' SEQ '' || CAST(pe.sequencia_etiqueta AS varchar(10)), {verto_pcp.pkg_lote_separacao.etiqueta_lote}(le.data_producao, p.codigo_produto, le.id_linha_producao, CAST(NULL AS varchar(1)))) AS lote, CAST(le.quantidade AS integer) AS pecas, CAST(ROUND(le.peso * 1000) AS integer) AS liquido, CAST(ROUND(COALESCE(le.tara_total, 0) * 1000) AS integer) AS tara, CAST(le.data_producao AS varchar(19)) AS producao, CAST(le.data_validade AS varchar(19)) AS validade FROM verto_pcp.lote_entrada le JOIN verto_ven.produto p ON p.sequencial_produto = le.sequencial_produto LEFT JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = le.id_linha_producao LEFT JOIN verto_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa LEFT JOIN verto_pcp.producao_automatica pa ON pa.id_lote_entrada = le.id_lote_entrada AND pa.mensagem_erro = ''Gerado Lote Entrada'' LEFT JOIN verto_pcp.pre_etiqueta pe ON pe.id_pre_etiqueta = pa.id_pre_etiqueta LEFT JOIN verto_pcp.lote_separacao ls ON ls.id_lote_separacao = pe.id_lote_separacao LEFT JOIN verto_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp LEFT JOIN verto_ven.ordem_venda ov ON ov.id_ordem_venda = it.id_ordem_venda LEFT JOIN verto_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate WHERE le.numero_caixa = :NUMERO_CAIXA) c',
         1, 1,
         '^XA^CI28^PW800^LL800^FO30,25^A0N,28,28^FB560,1,0,L,0^FD<<EMPRESA>>^FS^FO30,60^A0N,24,24^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO610,15^GB160,90,3^FS^FO610,28^A0N,26,26^FB160,1,0,C,0^FDS.I.F.^FS^FO610,60^A0N,34,34^FB160,1,0,C,0^FD<<SIF>>^FS^FO30,120^A0N,42,42^FB740,2,0,L,0^FD<<DESCRICAO>>^FS^FO30,220^GB740,3,3^FS^FO30,240^A0N,30,30^FDPESO LIQUIDO^FS^FO300,232^A0N,44,44^FD<<PESO_LIQUIDO>> KG^FS^FO30,290^A0N,26,26^FDTARA <<TARA>> KG^FS^FO400,290^A0N,26,26^FDPESO BRUTO <<PESO_BRUTO>> KG^FS^FO30,330^A0N,26,26^FDPECAS <<PECAS>>^FS^FO400,330^A0N,26,26^FDLOTE <<LOTE>>^FS^FO30,370^A0N,26,26^FDPRODUCAO <<PRODUCAO>>^FS^FO400,370^A0N,26,26^FDVALIDADE <<VALIDADE>>^FS^FO30,410^A0N,26,26^FDCAIXA <<NUMERO_CAIXA>>^FS^FO30,450^GB740,3,3^FS^FO48,480^BY2^BCN,210,N,N,N^FD>;>801<<GTIN>>3103<<PESO_GS1>>11<<PRODUCAO_GS1>>17<<VALIDADE_GS1>>21<<NUMERO_CAIXA>>^FS^FO30,710^A0N,24,20^FB740,1,0,C,0^FD(01)<<GTIN>>(3103)<<PESO_GS1>>(11)<<PRODUCAO_GS1>>(17)<<VALIDADE_GS1>>(21)<<NUMERO_CAIXA>>^FS^XZ',
         '^XA^CI28^PW1200^LL1200^FO45,38^A0N,42,42^FB840,1,0,L,0^FD<<EMPRESA>>^FS^FO45,90^A0N,36,36^FDPRODUTO <<CODIGO_PRODUTO>>^FS^FO915,22^GB240,135,4^FS^FO915,42^A0N,39,39^FB240,1,0,C,0^FDS.I.F.^FS^FO915,90^A0N,51,51^FB240,1,0,C,0^FD<<SIF>>^FS^FO45,180^A0N,63,63^FB1110,2,0,L,0^FD<<DESCRICAO>>^FS^FO45,330^GB1110,4,4^FS^FO45,360^A0N,45,45^FDPESO LIQUIDO^FS^FO450,348^A0N,66,66^FD<<PESO_LIQUIDO>> KG^FS^FO45,435^A0N,39,39^FDTARA <<TARA>> KG^FS^FO600,435^A0N,39,39^FDPESO BRUTO <<PESO_BRUTO>> KG^FS^FO45,495^A0N,39,39^FDPECAS <<PECAS>>^FS^FO600,495^A0N,39,39^FDLOTE <<LOTE>>^FS^FO45,555^A0N,39,39^FDPRODUCAO <<PRODUCAO>>^FS^FO600,555^A0N,39,39^FDVALIDADE <<VALIDADE>>^FS^FO45,615^A0N,39,39^FDCAIXA <<NUMERO_CAIXA>>^FS^FO45,675^GB1110,4,4^FS^FO72,720^BY3^BCN,315,N,N,N^FD>;>801<<GTIN>>3103<<PESO_GS1>>11<<PRODUCAO_GS1>>17<<VALIDADE_GS1>>21<<NUMERO_CAIXA>>^FS^FO45,1065^A0N,36,30^FB1110,1,0,C,0^FD(01)<<GTIN>>(3103)<<PESO_GS1>>(11)<<PRODUCAO_GS1>>(17)<<VALIDADE_GS1>>(21)<<NUMERO_CAIXA>>^FS^XZ',
@@ -82,37 +84,61 @@ ON CONFLICT (id_layout_exp) DO UPDATE
        layout_etiqueta_600dpi = excluded.layout_etiqueta_600dpi, id_idioma = excluded.id_idioma;
 
 -- A field-list layout (3): one ZPL command per record, the fields evaluated by the database over
--- its data query; line 1's second product (12346) prints with it.
+-- its data query; line 1's second product (12346) prints with it. Like the box label it carries the
+-- company and its SIF number, the description, net weight, production and expiry dates, the
+-- product's GTIN-14 and the box number as a barcode. Running the script again brings it up to date.
 INSERT INTO verto_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, id_idioma)
 VALUES (3, 'ETIQUETA DE CAIXA EM CAMPOS',
-        'SELECT le.numero_caixa AS "NUMERO_CAIXA", p.descricao AS "DESCRICAO", le.peso AS "PESO", le.data_producao AS "DATA_PRODUCAO" FROM verto_pcp.lote_entrada le JOIN verto_ven.produto p ON p.sequencial_produto = le.sequencial_produto WHERE le.numero_caixa = :NUMERO_CAIXA',
+        'SELECT le.numero_caixa AS "NUMERO_CAIXA", p.descricao AS "DESCRICAO", le.peso AS "PESO", le.data_producao AS "DATA_PRODUCAO", le.data_validade AS "DATA_VALIDADE", p.codigo_barra AS "GTIN", le.codigo_sif AS "SIF", e.razao_social AS "EMPRESA" FROM verto_pcp.lote_entrada le JOIN verto_ven.produto p ON p.sequencial_produto = le.sequencial_produto LEFT JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = le.id_linha_producao LEFT JOIN verto_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa WHERE le.numero_caixa = :NUMERO_CAIXA',
         1, 0, 14)
-ON CONFLICT DO NOTHING;
+ON CONFLICT (id_layout_exp) DO UPDATE
+   SET descricao = excluded.descricao, sql = excluded.sql, ativo = excluded.ativo, novo_layout = excluded.novo_layout,
+       id_idioma = excluded.id_idioma;
 
 INSERT INTO verto_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo)
 VALUES (31, 3, 1, 0),
-       (32, 3, 2, 0),
-       (33, 3, 3, 0),
-       (34, 3, 4, 0),
-       (35, 3, 5, 0)
-ON CONFLICT DO NOTHING;
+       (36, 3, 2, 0),
+       (37, 3, 3, 0),
+       (32, 3, 4, 0),
+       (33, 3, 5, 0),
+       (34, 3, 6, 0),
+       (38, 3, 7, 0),
+       (39, 3, 8, 0),
+       (35, 3, 9, 0)
+ON CONFLICT (id_layout_exp_registro) DO UPDATE
+   SET id_layout_exp = excluded.id_layout_exp, ordem = excluded.ordem, fixo = excluded.fixo;
 
 INSERT INTO verto_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
                                         conteudo, elimina_espaco_vazio)
-VALUES (311, 31, 1, 'C', NULL, NULL, '^XA^PW800^LL560', 0),
-       (321, 32, 1, 'C', NULL, NULL, '^FO40,30^A0N,45,45^FD', 0),
+VALUES (311, 31, 1, 'C', NULL, NULL, '^XA^CI28^PW800^LL800', 0),
+       (361, 36, 1, 'C', NULL, NULL, '^FO30,25^A0N,28,28^FB560,1,0,L,0^FD', 0),
+       (362, 36, 2, 'V', NULL, NULL, 'EMPRESA', 1),
+       (363, 36, 3, 'C', NULL, NULL, '^FS', 0),
+       (371, 37, 1, 'C', NULL, NULL, '^FO610,15^GB160,90,3^FS^FO610,28^A0N,26,26^FB160,1,0,C,0^FDS.I.F.^FS^FO610,60^A0N,34,34^FB160,1,0,C,0^FD', 0),
+       (372, 37, 2, 'V', NULL, NULL, 'SIF', 1),
+       (373, 37, 3, 'C', NULL, NULL, '^FS', 0),
+       (321, 32, 1, 'C', NULL, NULL, '^FO30,120^A0N,42,42^FB740,2,0,L,0^FD', 0),
        (322, 32, 2, 'V', NULL, NULL, 'DESCRICAO', 1),
        (323, 32, 3, 'C', NULL, NULL, '^FS', 0),
-       (331, 33, 1, 'C', NULL, NULL, '^FO40,100^A0N,35,35^FDPESO LIQUIDO ', 0),
+       (331, 33, 1, 'C', NULL, NULL, '^FO30,240^A0N,35,35^FDPESO LIQUIDO ', 0),
        (332, 33, 2, 'V', 'FM9G990D000', NULL, 'PESO', 1),
        (333, 33, 3, 'C', NULL, NULL, ' KG^FS', 0),
-       (341, 34, 1, 'C', NULL, NULL, '^FO40,150^A0N,35,35^FDPRODUZIDO EM ', 0),
+       (341, 34, 1, 'C', NULL, NULL, '^FO30,300^A0N,30,30^FDPRODUZIDO EM ', 0),
        (342, 34, 2, 'V', 'DD/MM/YYYY', NULL, 'DATA_PRODUCAO', 1),
        (343, 34, 3, 'C', NULL, NULL, '^FS', 0),
-       (351, 35, 1, 'C', NULL, NULL, '^FO40,260^BY3^BCN,160,Y,N,N^FD', 0),
+       (381, 38, 1, 'C', NULL, NULL, '^FO400,300^A0N,30,30^FDVALIDADE ', 0),
+       (382, 38, 2, 'V', 'DD/MM/YYYY', NULL, 'DATA_VALIDADE', 1),
+       (383, 38, 3, 'C', NULL, NULL, '^FS', 0),
+       (391, 39, 1, 'C', NULL, NULL, '^FO30,360^A0N,30,30^FDGTIN ', 0),
+       (392, 39, 2, 'V', NULL, NULL, 'GTIN', 1),
+       (393, 39, 3, 'C', NULL, NULL, '^FS', 0),
+       (351, 35, 1, 'C', NULL, NULL, '^FO30,420^GB740,3,3^FS^FO60,460^BY3^BCN,200,Y,N,N^FD', 0),
        (352, 35, 2, 'V', NULL, NULL, 'NUMERO_CAIXA', 1),
        (353, 35, 3, 'C', NULL, NULL, '^FS^XZ', 0)
-ON CONFLICT DO NOTHING;
+ON CONFLICT (id_layout_exp_campo) DO UPDATE
+   SET id_layout_exp_registro = excluded.id_layout_exp_registro, ordem = excluded.ordem, tipo = excluded.tipo,
+       formato = excluded.formato, tamanho = excluded.tamanho, conteudo = excluded.conteudo,
+       elimina_espaco_vazio = excluded.elimina_espaco_vazio;
 
 -- Packaging, product line, material and products; each product's GTIN-14 (codigo_barra) is that of
 -- a variable-measure trade item (indicator digit 9), which the box label's barcode carries.

@@ -1014,8 +1014,9 @@ CREATE INDEX IF NOT EXISTS ix_parametro_balanca_item_estacao ON verto_pcp.parame
 --                                            second null. While cancelando_impressao is 1, a
 --                                            deleted stock entry leaves a row in
 --                                            lote_entrada_cancelamento with the reason.
--- verto.verificar_senha_papel(papel, senha)  1 when the role has no password row, or when the
---                                            salted hash of the password matches, else 0.
+-- verto.verificar_senha_papel(papel, senha)  1 when the salted hash of the password matches
+--                                            the role's stored one, else 0 (also when the
+--                                            role has no stored password).
 -- verto.definir_senha_papel(papel, senha)    stores a fresh random salt and the hash of the
 --                                            password for the role (names in capitals).
 -- ============================================================================================
@@ -1370,7 +1371,7 @@ BEGIN
       FROM verto.senha_papel s
      WHERE s.papel = upper(p_papel);
     IF NOT FOUND THEN
-        RETURN 1;
+        RETURN 0;
     END IF;
     IF lower(encode(sha256(convert_to(v_sal || p_senha, 'UTF8')), 'hex')) = v_hash THEN
         RETURN 1;

@@ -1019,8 +1019,9 @@ CREATE INDEX IF NOT EXISTS verto_pcp.ix_parametro_balanca_item_estacao ON parame
 --                                            While cancelando_impressao is 1, a deleted stock
 --                                            entry leaves a row in lote_entrada_cancelamento
 --                                            with the reason (trigger below).
--- verto__verificar_senha_papel(papel, senha) 1 when the role has no password row, or when the
---                                            salted hash of the password matches, else 0.
+-- verto__verificar_senha_papel(papel, senha) 1 when the salted hash of the password matches
+--                                            the role's stored one, else 0 (also when the
+--                                            role has no stored password).
 -- verto__definir_senha_papel(papel, senha)   stores a fresh random salt and the hash of the
 --                                            password for the role (names in capitals).
 -- verto__usuario()                           the session user the connection was prepared with.

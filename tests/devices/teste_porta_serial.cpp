@@ -900,6 +900,27 @@ private slots:
         QTEST(FOperador->advertencias, "advertencias");
     }
 
+    // Other workstations read the row: a device this one knows under no "COMn" name is used here
+    // and never written there.
+    void detectarPortaSemNomeCom()
+    {
+        DefinirMapaPortas({{"COM3", FPar1->A}, {"BALANCA", FPar2->A}});
+        TQuery restaurar(CONEXAO, "UPDATE verto_pcp.parametro_balanca_item SET porta = 'XYZ'");
+        restaurar.ExecSQL();
+        TParametrizacaoPeriferico parametros = Parametrizado();
+        parametros.PortaComunicacao = "COM3";
+        parametros.detectar_porta_serial = 1;
+        parametros.id_parametro_balanca_item = double(ITEM_BALANCA);
+        TPortaSerial porta;
+        porta.Nome("COM3");
+        Escrever(FPar2->B, LEITURA_BALANCA.toLatin1());
+        DetectarPortaBalanca(CONEXAO, parametros, porta);
+        QCOMPARE(porta.Nome(), QString("BALANCA"));
+        QVERIFY(porta.Aberta());
+        QCOMPARE(PortaDoServidor(), QString("XYZ"));
+        QCOMPARE(FOperador->advertencias, QStringList());
+    }
+
     void atualizarPortaServidor_data()
     {
         QTest::addColumn<QString>("nome");

@@ -1,7 +1,7 @@
 // The demo plant as the demo script runs it: the next fresh pre-labels of a line as
 // "estacao db proxima-pre-etiqueta" reports them, and the labels the station prints for the demo's
 // boxes through the printer simulator (the shipping label with its GS1-128 barcode at each printer
-// resolution, the field-list label and the refused box's label).
+// resolution, an export box's lot on it, the field-list label and the refused box's label).
 #include "conexao.h"
 #include "estacao_falhas.h"
 #include "query.h"
@@ -201,8 +201,10 @@ private slots:
     }
 
     // Products 12345, 12346 and 12347 in turn from the line's next pre-label: the shipping labels
-    // of the two boxes of 12345 at the workstation's resolution, the field-list label of 12346 and
-    // the refused box's label of the sample of 12347; the next run starts after the last box.
+    // of the two boxes of 12345 at the workstation's resolution, the field-list labels of 12346,
+    // the refused box's label of the sample that opens the export lot of 12347 and the shipping
+    // label of the lot's next box, with its own lot (the day's second: another product's lot came
+    // first) and sequence; the next run starts after the last box.
     void EtiquetasDaDemo_data()
     {
         QTest::addColumn<QString>("resolucao");
@@ -220,22 +222,29 @@ private slots:
             TQuery q(planta.conexao, "UPDATE verto_pcp.parametro_balanca SET resolucao_impressora_zebra = :resolucao");
             q.ParamByName("resolucao").AsString(resolucao);
             q.ExecSQL();
+            TQuery lote(planta.conexao, "INSERT INTO verto_pcp.lote_separacao (id_lote_separacao, codigo_empresa,"
+                                        " data_lote, sequencial_produto, sequencia_lote, situacao)"
+                                        " VALUES (900001, 1, :hoje, 1, 1, 'A')");
+            lote.ParamByName("hoje").AsDateTime(QDate::currentDate().startOfDay());
+            lote.ExecSQL();
         });
         const TPlantaDemo& planta = operacao.planta;
         QCOMPARE(ProximaPreEtiqueta(planta.ini, 1), QString("1001 1000"));
         std::unique_ptr<TProcessoTeste> simulador(
-            IniciarSimulador(planta.portaEsteira, 1001, 4, 0, 30000, {"--produto", "12345,12346,12347"}));
+            IniciarSimulador(planta.portaEsteira, 1001, 6, 0, 30000, {"--produto", "12345,12346,12347"}));
         QVERIFY(simulador->AguardarFim(60000));
         const TRespostas respostas = LerRespostas(simulador->Saida());
         QCOMPARE(respostas.value(1001), QStringList({RespostaOk}));
         QCOMPARE(respostas.value(1002), QStringList({RespostaOk}));
         QCOMPARE(respostas.value(1003), QStringList({"400: ERROR_0020: Caixa selecionada para amostra."}));
         QCOMPARE(respostas.value(1004), QStringList({RespostaOk}));
+        QCOMPARE(respostas.value(1005), QStringList({RespostaOk}));
+        QCOMPARE(respostas.value(1006), QStringList({RespostaOk}));
 
         const QString etiquetas = planta.pasta.filePath("etiquetas");
         // The refused box's label is printed after its answer, so the labels may come in another
         // order than the boxes, and a file is written once the printer's connection closes.
-        QTRY_COMPARE_WITH_TIMEOUT(LerEtiquetas(etiquetas).size(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(LerEtiquetas(etiquetas).size(), 6, 10000);
         const QStringList impressas = LerEtiquetas(etiquetas);
         const QList<TCaixaGravada> caixas = CaixasDoProduto(planta.conexao, "12345");
         QCOMPARE(caixas.size(), 2);
@@ -245,12 +254,26 @@ private slots:
             QVERIFY2(etiqueta.startsWith("^XA^CI28" + largura), qPrintable(etiqueta));
             ConferirTextos(etiqueta, TextosEtiquetaCaixa(caixa));
         }
-        ConferirTextos(EtiquetaCom(impressas, "ALCATRA"), {"^FDALCATRA BOVINA CONGELADA^FS", "^FDPESO LIQUIDO 19,700 KG^FS"});
+        const QList<TCaixaGravada> emCampos = CaixasDoProduto(planta.conexao, "12346");
+        QCOMPARE(emCampos.size(), 2);
+        for (const TCaixaGravada& caixa : emCampos)
+            ConferirTextos(EtiquetaCom(impressas, "^FD" + caixa.numero + "^FS^XZ"),
+                           {"^FDFRIGORIFICO DEMONSTRACAO LTDA^FS", "^FD1234^FS", "^FDALCATRA BOVINA CONGELADA^FS",
+                            "^FDPESO LIQUIDO 19,700 KG^FS",
+                            "^FDPRODUZIDO EM " + caixa.producao.toString("dd/MM/yyyy") + "^FS",
+                            "^FDVALIDADE " + caixa.validade.toString("dd/MM/yyyy") + "^FS",
+                            "^FDGTIN 97891234123469^FS"});
+        const QList<TCaixaGravada> exportadas = CaixasDoProduto(planta.conexao, "12347");
+        QCOMPARE(exportadas.size(), 1);
+        const TCaixaGravada& exportada = exportadas.first();
+        ConferirTextos(EtiquetaCom(impressas, "(21)" + exportada.numero),
+                       {"^FDPRODUTO 12347^FS",
+                        "^FDLOTE " + exportada.producao.toString("ddMMyy") + "-12347-002 SEQ 2^FS"});
         ConferirTextos(EtiquetaCom(impressas, "CAIXA RECUSADA"),
                        {"^FDCAIXA RECUSADA^FS", "^FDERROR_0020: Caixa selecionada para amostra.^FS",
                         "^FDPESO BRUTO LIDO 20500 g^FS", "^FD0000123470000001003R1002%20500g^FS",
                         "^FDLINHA 1 - TORFRESMA - "});
-        QCOMPARE(ProximaPreEtiqueta(planta.ini, 1), QString("1005 996"));
+        QCOMPARE(ProximaPreEtiqueta(planta.ini, 1), QString("1007 994"));
     }
 };
 

@@ -227,6 +227,35 @@ private slots:
         QCOMPARE(q.FieldByName("N").AsInteger(), 3);
     }
 
+    // db init stores the configured role password in a database without one; with none
+    // configured, or with another one than the stored, it fails saying what to do.
+    void IniciarBanco_senhaDoPapel()
+    {
+        TBancoTeste banco(false);
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QSettings(ini, QSettings::IniFormat).remove("sessao/arquivo_senha_papel");
+        const TResultado semSenha = Executar({"db", "init", "--config", ini});
+        QCOMPARE(semSenha.saida, 1);
+        QVERIFY2(semSenha.erros.contains("o banco não tem a senha do papel VERTO_USER"), qPrintable(semSenha.erros));
+        QVERIFY2(semSenha.erros.contains("[sessao] arquivo_senha_papel de " + ini), qPrintable(semSenha.erros));
+
+        QSettings(ini, QSettings::IniFormat).setValue("sessao/arquivo_senha_papel", "senha_papel");
+        const TResultado comSenha = Executar({"db", "init", "--config", ini});
+        QVERIFY2(comSenha.saida == 0 && comSenha.erros.isEmpty(), qPrintable(comSenha.erros));
+        QVERIFY(comSenha.saidaPadrao.contains("Senha do papel VERTO_USER gravada no banco."));
+        const TResultado denovo = Executar({"db", "init", "--config", ini});
+        QVERIFY2(denovo.saida == 0 && !denovo.saidaPadrao.contains("gravada"), qPrintable(denovo.saidaPadrao));
+
+        QFile outra(QDir(pasta.path()).filePath("senha_papel"));
+        QVERIFY(outra.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        outra.write("outra senha");
+        outra.close();
+        const TResultado outraSenha = Executar({"db", "init", "--config", ini});
+        QCOMPARE(outraSenha.saida, 1);
+        QVERIFY2(outraSenha.erros.contains("não é a gravada no banco"), qPrintable(outraSenha.erros));
+    }
+
     // A login that may not create roles nor grant verto_user: db init makes the schema, says what
     // it could not do and prints the statements; run by the superuser, they let db init finish
     // and the login take the role with the use of the schema.

@@ -1,5 +1,5 @@
 // Label jobs on a real database and the printer simulator: template filling, layouts and their
-// failures, copies and box numbers, the print lock, a stop before the first copy, a printer that
+// failures, copies and box numbers (with the factory code), internal labels, the print lock, a stop before the first copy, a printer that
 // does not answer, and the operator's messages.
 #include "gera_etiqueta_testeira.h"
 #include "interface_operador.h"
@@ -9,6 +9,7 @@
 #include "simulador_teste.h"
 #include "consultas_servidor.h"
 #include "erro.h"
+#include "query.h"
 
 #include <QDir>
 #include <QMutex>
@@ -209,6 +210,79 @@ private slots:
         QCOMPARE(job->dataBaseNameThread(), QString("data_base"));
         QVERIFY(job->etiquetaImpressa());
         QVERIFY(FOperador->Mensagens().isEmpty());
+    }
+
+    // Further copies get numbers of the plant's format, followed by the line's factory code as
+    // three digits when the plant prints it; the code read from the line replaces the record's.
+    void Copias_numeroComCodigoDaFabrica_data()
+    {
+        QTest::addColumn<QVariant>("formato");
+        QTest::addColumn<int>("imprimeEmpresa");
+        QTest::addColumn<QString>("padrao");
+        QTest::newRow("oito dígitos, sem fábrica") << QVariant() << 0 << "^\\d{8}$";
+        QTest::newRow("oito dígitos e a fábrica") << QVariant() << 1 << "^\\d{8}007$";
+        QTest::newRow("formato da planta e a fábrica") << QVariant("000000") << 1 << "^\\d{6}007$";
+    }
+
+    void Copias_numeroComCodigoDaFabrica()
+    {
+        QFETCH(QVariant, formato);
+        QFETCH(int, imprimeEmpresa);
+        QFETCH(QString, padrao);
+        FPlanta->Atualizar("verto_pcp.parametro_numero_etiqueta",
+                           {{"formato_numero_caixa", formato}, {"imprime_empresa", imprimeEmpresa}}, {});
+        TEtiqueta etq = Etiqueta(3, "123");
+        etq.codigoFabricaCodBar = "99";
+        const auto job = Imprimir(etq);
+        QTRY_COMPARE(Etiquetas().size(), 3);
+        QStringList numeros;
+        for (const QString& e : Etiquetas())
+            numeros.append(e.section("^FD", 1).section('|', 0, 0));
+        QCOMPARE(numeros.first(), QString("123"));
+        for (const QString& n : numeros.mid(1))
+            QVERIFY2(QRegularExpression(padrao).match(n).hasMatch(), qPrintable(n));
+        QVERIFY(numeros[1] != numeros[2]);
+        QCOMPARE(job->etiqueta().codigoFabricaCodBar, QString("7"));
+    }
+
+    // An internal label prints once, with the requested count, its barcode and the caller's
+    // additional parameters offered to the layout's query.
+    void EtiquetaInterna_umaVezComAQuantidade()
+    {
+        GravarLayout("SELECT CAST(:QUANTIDADE_ETIQUETAS AS varchar(10)) || '-' || CAST(:REPRESENTANTE AS varchar(10))"
+                     " AS \"NUMERO_CAIXA\", CAST(:CODIGO_BARRA AS varchar(30)) || '-' || CAST(:EXTRA AS varchar(30))"
+                     " AS \"PRODUTO\"",
+                     Modelo203);
+        TQuery adicionais(TPlantaTeste::Conexao, "SELECT 'EXTRA' AS parametro, 'x' AS valor");
+        adicionais.Open();
+        TEtiqueta etq = Etiqueta(3, "1");
+        etq.codigoBarrasEtiquetaInterna = "7891";
+        etq.Q_ParametrosAdicionais = &adicionais;
+        const auto job = TGeraEtiquetaTesteira::CriarEtq(etq, true);
+        Aguardar(job);
+        QTRY_COMPARE(Etiquetas(), QStringList({"^XA^FD3-3|7891-x^FS^XZ"}));
+        QVERIFY(job->etiqueta().etiquetaInterna);
+        QCOMPARE(job->etiqueta().qtdEtiquetas, 1);
+        QCOMPARE(job->etiqueta().iteracaoEtiquetas, 1);
+        QVERIFY(job->etiquetaImpressa());
+    }
+
+    // A job that is not an internal label drops what belongs to one: the record's internal mark,
+    // its additional parameters and the count update; it prints each copy.
+    void EtiquetaComum_descartaOQueEDaInterna()
+    {
+        TQuery adicionais(TPlantaTeste::Conexao, "SELECT 'EXTRA' AS parametro, 'x' AS valor");
+        adicionais.Open();
+        TEtiqueta etq = Etiqueta(2, "ISENTO");
+        etq.etiquetaInterna = true;
+        etq.atualizarQuantidadeEtiquetasInternasImpressas = true;
+        etq.Q_ParametrosAdicionais = &adicionais;
+        const auto job = Imprimir(etq);
+        QTRY_COMPARE(Etiquetas(), QStringList({"^XA^FDISENTO|12345^FS^XZ", "^XA^FDISENTO|12345^FS^XZ"}));
+        QVERIFY(!job->etiqueta().etiquetaInterna);
+        QVERIFY(!job->etiqueta().atualizarQuantidadeEtiquetasInternasImpressas);
+        QCOMPARE(job->etiqueta().Q_ParametrosAdicionais, nullptr);
+        QCOMPARE(job->etiqueta().qtdEtiquetas, 2);
     }
 
     void TravaDeImpressao_esperaASpoolNao()

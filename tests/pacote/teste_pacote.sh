@@ -233,10 +233,12 @@ psql_teste() {
         -U postgres -d postgres -v ON_ERROR_STOP=1 "$@"
 }
 
-# SQLite: a configuration of its own, in English.
+# SQLite: a configuration of its own, in English, with its role password beside it.
 configurar_sqlite() {
     local trabalho=$1
-    printf '[banco]\ndriver=sqlite\ncaminho=banco\n\n[sessao]\nidioma=3\n' >"$trabalho/estacao.ini"
+    printf '[banco]\ndriver=sqlite\ncaminho=banco\n\n[sessao]\nidioma=3\narquivo_senha_papel=senha_papel\n' \
+        >"$trabalho/estacao.ini"
+    echo "senha do papel" >"$trabalho/senha_papel"
 }
 
 # PostgreSQL: the sample configuration, in Portuguese, pointed at a new database of the test

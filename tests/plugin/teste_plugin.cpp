@@ -172,16 +172,43 @@ private slots:
         LibExit();
     }
 
+    // The role opens only with the stored password: another one, none, and any one on a database
+    // that stores none are refused with where to set it.
+    void DBSync_senhaDoPapel_data()
+    {
+        QTest::addColumn<QString>("senhaConfigurada");
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<bool>("gravada");
+        const QString gravar = "SELECT {verto.definir_senha_papel}('VERTO_USER', 'certa')";
+        const QString apagar = "DELETE FROM verto.senha_papel";
+        QTest::newRow("outra senha") << "errada" << gravar << true;
+        QTest::newRow("sem senha configurada") << "" << gravar << true;
+        QTest::newRow("nenhuma senha gravada") << "certa" << apagar << false;
+        QTest::newRow("nenhuma senha gravada nem configurada") << "" << apagar << false;
+    }
+
     void DBSync_senhaDoPapel()
     {
-        TQuery definir(Conexao, "SELECT {verto.definir_senha_papel}('VERTO_USER', 'certa')");
-        definir.Open();
+        QFETCH(QString, senhaConfigurada);
+        QFETCH(QString, comando);
+        QFETCH(bool, gravada);
+        TQuery alterar(Conexao, comando);
+        alterar.ExecSQL();
+        TConfiguracao recusada = FBanco->Configuracao();
+        recusada.senhaPapel = senhaConfigurada;
+        TConexao::Abrir("recusada", recusada);
         try {
-            DBSync(nullptr, Conexao.toUtf8().constData(), nullptr);
-            QFAIL("a senha vazia do papel foi aceita");
+            DBSync(nullptr, "recusada", nullptr);
+            TConexao::Fechar("recusada");
+            QFAIL("a senha do papel foi aceita");
         } catch (const EErroBanco& e) {
-            QCOMPARE(e.Mensagem(), QString("Senha do papel VERTO_USER recusada pelo banco de dados."));
+            TConexao::Fechar("recusada");
+            QVERIFY2(e.Mensagem().startsWith("Senha do papel VERTO_USER recusada pelo banco de dados."),
+                     qPrintable(e.Mensagem()));
+            QVERIFY2(e.Mensagem().contains("[sessao] arquivo_senha_papel"), qPrintable(e.Mensagem()));
         }
+        if (!gravada)
+            return;
         TConfiguracao c = FBanco->Configuracao();
         c.senhaPapel = "certa";
         TConexao::Abrir("com_senha", c);

@@ -4,6 +4,7 @@
 
 #include "conexao.h"
 #include "esquema.h"
+#include "senha_papel.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -78,11 +79,24 @@ void CriarEsquema(const TConfiguracao& c)
     TConexao::Criar(nome, c);
     try {
         TEsquema::Criar(nome);
+        TSenhaPapel::Definir(nome, c.senhaPapel);
     } catch (...) {
         TConexao::Fechar(nome);
         throw;
     }
     TConexao::Fechar(nome);
+}
+
+const QString SenhaPapelTeste = "senha do papel de teste";
+
+// Writes a secret the configuration names by file, readable by its owner only.
+void EscreverSegredo(const QString& arquivo, const QString& segredo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("Banco de teste: não foi possível escrever %s.", qPrintable(arquivo));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(segredo.toUtf8());
 }
 
 QString ComandoExcluirBanco(const QString& nome)
@@ -109,6 +123,7 @@ TBancoTeste::TBancoTeste(bool criarEsquema)
     } else {
         qFatal("Banco de teste: defina ESTACAO_TESTE_BANCO como sqlite ou postgresql.");
     }
+    FConfiguracao.senhaPapel = SenhaPapelTeste;
     if (!criarEsquema)
         return;
     try {
@@ -156,13 +171,11 @@ QString TBancoTeste::EscreverArquivoConfiguracao(const QString& pasta) const
         ini.setValue("banco/porta", FConfiguracao.porta);
         ini.setValue("banco/nome", FConfiguracao.nome);
         ini.setValue("banco/usuario", FConfiguracao.usuario);
-        QFile senha(destino.filePath("senha_banco"));
-        if (!senha.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("Banco de teste: não foi possível escrever %s.", qPrintable(senha.fileName()));
-        senha.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        senha.write(FConfiguracao.senha.toUtf8());
+        EscreverSegredo(destino.filePath("senha_banco"), FConfiguracao.senha);
         ini.setValue("banco/arquivo_senha", "senha_banco");
     }
+    EscreverSegredo(destino.filePath("senha_papel"), FConfiguracao.senhaPapel);
+    ini.setValue("sessao/arquivo_senha_papel", "senha_papel");
     ini.setValue("sessao/empresa", FConfiguracao.empresa);
     ini.setValue("sessao/idioma", FConfiguracao.idioma);
     ini.setValue("sessao/usuario", FConfiguracao.usuarioSessao);

@@ -12,7 +12,8 @@
 class TBancoTeste {
 public:
     // Creates a new empty database (a temporary folder on SQLite, a new database on the test
-    // server) and, when CRIARESQUEMA, the station's schema in it.
+    // server) and, when CRIARESQUEMA, the station's schema in it with the configuration's role
+    // password stored (the configuration carries one either way).
     explicit TBancoTeste(bool criarEsquema = true);
     // Closes the connections opened through Abrir and drops the database.
     ~TBancoTeste();
@@ -24,8 +25,8 @@ public:
 
     // Opens a connection on the database under NOME (closed again by the destructor).
     void Abrir(const QString& nome);
-    // Writes an INI configuration file for this database into PASTA (the password goes to a
-    // file beside it) and returns its path.
+    // Writes an INI configuration file for this database into PASTA (the passwords go to files
+    // beside it) and returns its path.
     QString EscreverArquivoConfiguracao(const QString& pasta) const;
 
 private:
