@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>A estação está em execução: clique em Parar (F10) antes de fechar a janela.</source>
-        <translation>La estación está en ejecución: haga clic en Parar (F10) antes de cerrar la ventana.</translation>
+        <translation>La estación está en ejecución: haga clic en Detener (F10) antes de cerrar la ventana.</translation>
     </message>
     <message>
         <source>A grade não foi atualizada: </source>
