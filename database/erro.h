@@ -16,6 +16,13 @@ private:
     QByteArray FTexto;
 };
 
+// A refusal whose text is a warning for the operator as it stands: the window shows it as a
+// plain warning, not as an unexpected error.
+class EAdvertencia : public EErro {
+public:
+    using EErro::EErro;
+};
+
 // A statement refused by the database server, or a connection that could not be made.
 class EErroBanco : public EErro {
 public:

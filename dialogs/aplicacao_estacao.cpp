@@ -18,8 +18,10 @@ TTratadorExcecao& Tratador()
     return tratador;
 }
 
+} // namespace
+
 // The handler runs on a copy of its own: it may install another one while it runs.
-void Entregar(QObject* sender, const std::exception& excecao)
+void TratarExcecao(QObject* sender, const std::exception& excecao)
 {
     const TTratadorExcecao tratador = Tratador();
     if (!tratador) {
@@ -37,8 +39,6 @@ void Entregar(QObject* sender, const std::exception& excecao)
     }
 }
 
-} // namespace
-
 void DefinirTratadorExcecao(TTratadorExcecao tratador)
 {
     Tratador() = std::move(tratador);
@@ -51,9 +51,9 @@ bool TAplicacaoEstacao::notify(QObject* receiver, QEvent* evento)
     try {
         return QApplication::notify(receiver, evento);
     } catch (const std::exception& e) {
-        Entregar(receiver, e);
+        TratarExcecao(receiver, e);
     } catch (...) {
-        Entregar(receiver, std::runtime_error(ExcecaoDesconhecida));
+        TratarExcecao(receiver, std::runtime_error(ExcecaoDesconhecida));
     }
     return true;
 }

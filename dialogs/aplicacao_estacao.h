@@ -14,6 +14,9 @@ using TTratadorExcecao = std::function<void(QObject* Sender, const std::exceptio
 // Installs TRATADOR; an empty one restores the default, which writes the message to standard
 // error. A handler that fails itself has both messages written there.
 void DefinirTratadorExcecao(TTratadorExcecao tratador);
+// Hands E to the handler as if it had reached the event loop: for the actions that catch their
+// own failures, so that no exception crosses the toolkit's code.
+void TratarExcecao(QObject* Sender, const std::exception& E);
 
 class TAplicacaoEstacao : public QApplication {
 public:

@@ -119,7 +119,7 @@ QString TextoInconsistencias(const QList<TInconsistencia>& inconsistencias)
 } // namespace
 
 TF_Erro::TF_Erro(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Memo1(CriarMemo(this)),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Memo1(CriarMemo(this)),
       btnOk(CriarBotaoOk(this)), actCopiar(CriarAcao(tr("Copiar informações técnicas"), "actCopiar", Memo1)),
       actFechar(CriarAcao(tr("Fechar"), "actFechar", Memo1))
 {

@@ -1,7 +1,8 @@
 // The error dialog: an exception that reaches the event loop is shown here in the plant's own
 // words, which the database gives for the raw message. A refusal for accounting inconsistencies
-// (a message holding "CTB_ONLINE") opens the list of those inconsistencies instead. Without a
-// display, the text goes to standard error.
+// (a message holding "CTB_ONLINE") opens the list of those inconsistencies instead. It opens above
+// the other windows, the label jobs' message included. Without a display, the text goes to
+// standard error.
 #pragma once
 
 #include <QDialog>

@@ -11,7 +11,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #ifdef ESTACAO_SOM_MULTIMIDIA
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
+#include <QTextStream>
 #include <QUrl>
 #endif
 
@@ -43,6 +46,7 @@ QLabel* CriarRotuloMensagem(QWidget* dono)
     rotulo->setPalette(cores);
     return rotulo;
 }
+
 
 } // namespace
 
@@ -87,11 +91,12 @@ void TF_MensagemPadrao::CentralizarNaTela()
         move(pos() + tela->availableGeometry().center() - frameGeometry().center());
 }
 
-// The sound file when there is one and it plays; the system beep otherwise.
+// The sound file when there is one, a sound output to play it and it plays; the system beep
+// otherwise.
 void TF_MensagemPadrao::TocarSomErro()
 {
     const QString arquivo = ArquivoSomErro();
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) {
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile() || !SaidaSomPresente()) {
         QApplication::beep();
         return;
     }
@@ -104,8 +109,6 @@ void TF_MensagemPadrao::TocarSomErro()
     });
     player->setSource(QUrl::fromLocalFile(arquivo));
     player->play();
-#else
-    QApplication::beep();
 #endif
 }
 
@@ -139,9 +142,27 @@ void ExibirMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool Dispar
         exibida->close();
     auto* janela = new TF_MensagemPadrao;
     janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->setWindowModality(Qt::ApplicationModal);
     Preparar(*janela, Mensagem, TamanhoFonte, DisparaSom);
     janela->show();
     exibida = janela;
+}
+
+bool SaidaSomPresente()
+{
+#ifdef ESTACAO_SOM_MULTIMIDIA
+    static const bool presente = [] {
+        const bool existe = !QMediaDevices::defaultAudioOutput().isNull();
+        if (!existe)
+            QTextStream(stderr) << "estacao: "
+                                << TF_MensagemPadrao::tr("nenhuma saída de som: o alarme é o aviso sonoro do sistema.")
+                                << Qt::endl;
+        return existe;
+    }();
+    return presente;
+#else
+    return false;
+#endif
 }
 
 void DefinirArquivoSomErro(const QString& arquivo)

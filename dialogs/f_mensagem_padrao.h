@@ -33,8 +33,13 @@ private:
 // operator has closed the window. Runs on the window's thread.
 void MostrarMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom);
 // The same window without waiting for the operator: a window it showed before and that is still
-// open is closed, so the newest message is the one on screen. Runs on the window's thread.
+// open is closed, so the newest message is the one on screen. It is modal as well, so that it
+// takes the operator's input also over a window shown modally. Runs on the window's thread.
 void ExibirMensagemPadrao(const QString& Mensagem, int TamanhoFonte, bool DisparaSom);
+
+// Whether the workstation has a sound output; without one the alarm is the system beep, and the
+// first message that would have played it says so once on standard error.
+bool SaidaSomPresente();
 
 // The sound file of the error sound; empty (the default) sounds the system beep.
 void DefinirArquivoSomErro(const QString& arquivo);

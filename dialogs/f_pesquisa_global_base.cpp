@@ -1,6 +1,8 @@
 // The frame of the lookup dialogs: grid, search text, buttons, menus and error handling.
 #include "f_pesquisa_global_base.h"
 
+#include "aplicacao_estacao.h"
+
 #include "erro.h"
 #include "f_pesquisa_global_modelo.h"
 #include "query.h"
@@ -150,8 +152,8 @@ void TF_PesquisaGlobalBase::ExecutarProtegido(const std::function<void()>& acao)
 {
     try {
         acao();
-    } catch (const EErro& erro) {
-        MostrarErro(erro.Mensagem());
+    } catch (const std::exception& erro) {
+        TratarExcecao(this, erro);
     }
 }
 

@@ -51,7 +51,7 @@ protected:
 
     // A modal error message with one OK button.
     void MostrarErro(const QString& texto);
-    // Runs ACAO as an event of the window: a failure is shown to the operator and goes no further.
+    // Runs ACAO as an event of the window: a failure goes to the error dialog and no further.
     void ExecutarProtegido(const std::function<void()>& acao);
     void LocalizarProtegido();
     // Opens CONSULTA under the busy cursor and shows its rows, the grid on the first one.

@@ -84,6 +84,8 @@ TF_Preview::TF_Preview(QWidget* parent)
 {
     setObjectName("F_Preview");
     setWindowTitle(tr("Visualização"));
+    // A page is read at the screen's width.
+    setWindowState(Qt::WindowMaximized);
     ppViewer1 = new QPrintPreviewWidget(&FImpressora, this);
     ppViewer1->setObjectName("ppViewer1");
     ppViewer1->setZoomMode(QPrintPreviewWidget::FitToWidth);

@@ -35,7 +35,10 @@ public:
             EscreverErro(CaptionAdvertencia + " " + texto);
             return;
         }
-        QMessageBox::warning(nullptr, CaptionAdvertencia, texto, QMessageBox::Ok);
+        QMessageBox aviso(QMessageBox::Warning, CaptionAdvertencia, texto, QMessageBox::Ok);
+        // Above the message window, which stays on top too.
+        aviso.setWindowFlag(Qt::WindowStaysOnTopHint);
+        aviso.exec();
     }
 
     void Registrar(const QString& texto) override

@@ -7,7 +7,7 @@ readonly PACOTES=(
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql qt6-tools-dev
     qt6-l10n-tools qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libmodbus-dev libsqlite3-dev libcups2-dev cups socat postgresql poppler-utils fonts-dejavu-core
-    cmake g++ make pkg-config dpkg-dev file xvfb x11-utils
+    cmake g++ make pkg-config dpkg-dev file xvfb x11-utils openbox xdotool
 )
 
 instalados=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACOTES[@]}" 2>/dev/null |

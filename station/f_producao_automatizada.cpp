@@ -2,6 +2,7 @@
 // its periodic restart, the day's grid, the status box and the monitoring log.
 #include "f_producao_automatizada.h"
 
+#include "aplicacao_estacao.h"
 #include "codigo_saida.h"
 #include "comandos_estacao.h"
 #include "conexao.h"
@@ -300,6 +301,13 @@ void TF_ProducaoAutomatizada::CriarGrade()
     QHeaderView* cabecalho = cxGrid1->horizontalHeader();
     cabecalho->setSectionResizeMode(QHeaderView::ResizeToContents);
     cabecalho->setSectionResizeMode(TModeloGrade::Coluna("Mensagem"), QHeaderView::Stretch);
+    // The header sizes its columns when it lays itself out, which rows added to a grid that
+    // started empty do not cause: it is asked to once the view has laid the rows out.
+    const auto ajustarColunas = [cabecalho] {
+        QMetaObject::invokeMethod(cabecalho, "resizeSections", Qt::QueuedConnection);
+    };
+    connect(FModeloGrade, &QAbstractItemModel::rowsInserted, cabecalho, ajustarColunas);
+    connect(FModeloGrade, &QAbstractItemModel::modelReset, cabecalho, ajustarColunas);
 }
 
 void TF_ProducaoAutomatizada::LigarEventos()
@@ -469,9 +477,12 @@ QString TF_ProducaoAutomatizada::PortaImpressora() const
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* evento)
 {
     if (btnInicio->text() == tr("Parar")) {
-        // The operator cannot close a running station; the program (on SIGTERM) stops it first.
+        // The operator cannot close a running station, and is told so where the window manager
+        // still offers to; the program (on SIGTERM) stops it first.
         if (evento->spontaneous()) {
             evento->ignore();
+            InterfaceOperador().Advertir(
+                tr("A estação está em execução: clique em Parar (F10) antes de fechar a janela."));
             return;
         }
         btnInicioClick();
@@ -957,10 +968,10 @@ void TF_ProducaoAutomatizada::ExecutarProtegido(const std::function<void()>& aca
 {
     try {
         acao();
-    } catch (const EErro& erro) {
-        InterfaceOperador().Advertir(erro.Mensagem());
+    } catch (const EAdvertencia& aviso) {
+        InterfaceOperador().Advertir(aviso.Mensagem());
     } catch (const std::exception& erro) {
-        InterfaceOperador().Advertir(QString::fromUtf8(erro.what()));
+        TratarExcecao(this, erro);
     }
 }
 

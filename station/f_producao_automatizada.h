@@ -134,8 +134,8 @@ private:
     bool DataPreenchida() const;
     // Runs ACAO on the window's thread: now when called there, else queued in call order.
     void NaJanela(std::function<void()> acao);
-    // Runs ACAO; a failure is shown to the operator.
-    static void ExecutarProtegido(const std::function<void()>& acao);
+    // Runs ACAO; a warning it raises is shown as one, any other failure goes to the error dialog.
+    void ExecutarProtegido(const std::function<void()>& acao);
 
     QString FConexao;
     TPreSelecaoEstacao FPreSelecao;

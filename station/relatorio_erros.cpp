@@ -16,7 +16,8 @@ namespace {
 
 const char* const Titulo = QT_TRANSLATE_NOOP("TRelatorioErros", "Tabela de Erros do PLC / ERP");
 const char* const Cabecalhos[] = {QT_TRANSLATE_NOOP("TRelatorioErros", "Código DataMatrix"),
-                                  QT_TRANSLATE_NOOP("TRelatorioErros", "Descrição do Erro"), ""};
+                                  QT_TRANSLATE_NOOP("TRelatorioErros", "Descrição do Erro"),
+                                  QT_TRANSLATE_NOOP("TRelatorioErros", "Exemplos de Leitura")};
 constexpr double MargemMm = 6.35;
 // Share of the page width of each column.
 constexpr double FracoesColunas[] = {0.20, 0.36, 0.44};
@@ -246,7 +247,7 @@ QString GravarTabelaErros(TRelatorioErros& relatorio)
     const QString arquivo = PastaTemporaria() + "TabelaErros_"
                             + QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss_zzz") + ".pdf";
     if (!GravarPdf(relatorio, arquivo))
-        throw EErro(QCoreApplication::translate("TRelatorioErros", "Não foi possível gravar a tabela de erros em %1")
+        throw EAdvertencia(QCoreApplication::translate("TRelatorioErros", "Não foi possível gravar a tabela de erros em %1")
                         .arg(arquivo));
     return arquivo;
 }

@@ -38,6 +38,10 @@
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
+    <message>
+        <source>nenhuma saída de som: o alarme é o aviso sonoro do sistema.</source>
+        <translation>no sound output: the alarm is the system beep.</translation>
+    </message>
 </context>
 <context>
     <name>TF_PesquisaGlobal</name>
@@ -407,6 +411,14 @@
         <source>Produção Automática - Esteira Aplipack</source>
         <translation>Automatic Production - Aplipack Conveyor</translation>
     </message>
+    <message>
+        <source>A estação está em execução: clique em Parar (F10) antes de fechar a janela.</source>
+        <translation>The station is running: click Stop (F10) before closing the window.</translation>
+    </message>
+    <message>
+        <source>A grade não foi atualizada: </source>
+        <translation>The grid was not refreshed: </translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>
@@ -491,6 +503,10 @@
     <message>
         <source>Não foi possível gravar a tabela de erros em %1</source>
         <translation>The error table could not be written to %1</translation>
+    </message>
+    <message>
+        <source>Exemplos de Leitura</source>
+        <translation>Reading Examples</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,10 @@
         <source>Mensagem</source>
         <translation>Mensaje</translation>
     </message>
+    <message>
+        <source>nenhuma saída de som: o alarme é o aviso sonoro do sistema.</source>
+        <translation>ninguna salida de sonido: la alarma es el aviso sonoro del sistema.</translation>
+    </message>
 </context>
 <context>
     <name>TF_PesquisaGlobal</name>
@@ -407,6 +411,14 @@
         <source>Produção Automática - Esteira Aplipack</source>
         <translation>Producción Automática - Cinta Aplipack</translation>
     </message>
+    <message>
+        <source>A estação está em execução: clique em Parar (F10) antes de fechar a janela.</source>
+        <translation>La estación está en ejecución: haga clic en Detener (F10) antes de cerrar la ventana.</translation>
+    </message>
+    <message>
+        <source>A grade não foi atualizada: </source>
+        <translation>La grilla no fue actualizada: </translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>
@@ -491,6 +503,10 @@
     <message>
         <source>Não foi possível gravar a tabela de erros em %1</source>
         <translation>No fue posible grabar la tabla de errores en %1</translation>
+    </message>
+    <message>
+        <source>Exemplos de Leitura</source>
+        <translation>Ejemplos de Lectura</translation>
     </message>
 </context>
 </TS>

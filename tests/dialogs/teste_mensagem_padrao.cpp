@@ -116,7 +116,8 @@ private slots:
         const QString somEntregue = QCoreApplication::applicationDirPath() + "/erro.wav";
         QTest::newRow("brancos e quebras nas pontas")
             << " \r\n\tImpressora Padrão não localizada !\rCaso não exista\r\n  " << 9 << true
-            << somEntregue << "Impressora Padrão não localizada !\rCaso não exista" << somEntregue;
+            << somEntregue << "Impressora Padrão não localizada !\rCaso não exista"
+            << (SaidaSomPresente() ? somEntregue : QString());
         QTest::newRow("sem som") << "Problemas ao enviar dados para a impressora !" << 20 << false
                                  << somEntregue << "Problemas ao enviar dados para a impressora !" << QString();
         QTest::newRow("arquivo de som ausente") << "  <b>Falha</b>  " << 20 << true
@@ -169,6 +170,29 @@ private slots:
         ObservarEFechar([&] { resultado = janela.exec(); }, qPrintable(botao));
         QTEST(resultado, "resultado");
         QTEST(janela.findChild<QPushButton*>(botao)->text(), "texto");
+    }
+
+    // The label jobs' message window, shown without waiting over a window that is modal itself
+    // (the station shown modally): the operator closes it with Ok, a newer message replaces it,
+    // and it stays above the windows under it.
+    void ExibirMensagemPadrao_sobreJanelaModal()
+    {
+        QWidget estacao;
+        estacao.setWindowModality(Qt::ApplicationModal);
+        estacao.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&estacao));
+        ::ExibirMensagemPadrao("Impressora sem papel", 20, false);
+        ::ExibirMensagemPadrao("  Layout inativo.  ", 20, false);
+        QTRY_COMPARE(JanelasMensagem().size(), 1);
+        TF_MensagemPadrao* janela = JanelaAberta();
+        QVERIFY(janela);
+        QVERIFY(QTest::qWaitForWindowExposed(janela));
+        QCOMPARE(janela->lblMsg->text(), QString("Layout inativo."));
+        QVERIFY(janela->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(QApplication::activeModalWidget(), janela);
+        QTest::mouseClick(janela->btnOk, Qt::LeftButton);
+        QTRY_VERIFY(JanelasMensagem().isEmpty());
+        QCOMPARE(QApplication::activeModalWidget(), &estacao);
     }
 
     // Without a display the operator's message is written out and the station goes on.

@@ -2,6 +2,7 @@
 // case (quotes, wildcards and an empty text included), the status filter, a single match
 // confirmed at once, sorting by a column title, multiple selection, the hidden ROWID column, and
 // the caller's own query with its WordSearch parameter and its failing sort.
+#include "aplicacao_estacao.h"
 #include "banco_teste.h"
 #include "conexao.h"
 #include "f_pesquisa_global.h"
@@ -629,18 +630,25 @@ private slots:
         QVERIFY(d.GetResults(3).isNull());
     }
 
+    // The failure goes to the process's error dialog, as every failure of a window's event.
     void PesquisaQueFalha()
     {
         TQuery consulta(Conexao, "SELECT codigo FROM tabela_que_nao_existe");
         TF_PesquisaGlobal d;
         bool aberta = false;
         bool cursorNormal = false;
-        const QString mensagem = ResponderMensagem([&] {
-            Interagir(d, [&] { return TextoValor(d.Open(consulta)); }, [&] {
-                aberta = d.isVisible();
-                cursorNormal = QApplication::overrideCursor() == nullptr;
-            });
+        QString mensagem;
+        QObject* origem = nullptr;
+        DefinirTratadorExcecao([&](QObject* Sender, const std::exception& E) {
+            origem = Sender;
+            mensagem = QString::fromUtf8(E.what());
         });
+        Interagir(d, [&] { return TextoValor(d.Open(consulta)); }, [&] {
+            aberta = d.isVisible();
+            cursorNormal = QApplication::overrideCursor() == nullptr;
+        });
+        DefinirTratadorExcecao({});
+        QCOMPARE(origem, &d);
         QVERIFY(mensagem.contains("tabela_que_nao_existe"));
         QVERIFY(aberta);
         QVERIFY(cursorNormal);

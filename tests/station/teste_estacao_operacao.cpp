@@ -1,12 +1,14 @@
 // The station window running its reading thread for real: boxes sent over loopback are answered
 // and appear in the grid; F10 held down, the stop button, the end on a database error (stopped with its reason,
-// or started again with the restart option), the periodic replacement of the thread, and a
-// listening port that is busy at start.
+// or started again with the restart option), the periodic replacement of the thread, a
+// listening port that is busy at start, and the operator's close while it runs.
 #include "f_producao_automatizada.h"
+#include "interface_operador.h"
 #include "planta_teste.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QPushButton>
@@ -14,10 +16,22 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
 const QString Pronto = "ERP Disponível - Aguardando Retorno...";
+
+// The warnings the operator would have seen.
+class TOperadorAvisos : public TInterfaceOperador {
+public:
+    explicit TOperadorAvisos(QStringList& avisos) : FAvisos(avisos) {}
+    void Advertir(const QString& texto) override { FAvisos.append(texto); }
+    void Registrar(const QString&) override {}
+
+private:
+    QStringList& FAvisos;
+};
 
 } // namespace
 
@@ -77,6 +91,25 @@ private slots:
         FJanela->btnInicioClick();
         QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), QString("Parado"), 20000);
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+    }
+
+    // The operator's close of a running station (the window manager may offer it) is refused with
+    // the reason, and the station goes on answering.
+    void FecharEmExecucao_avisaEContinua()
+    {
+        QStringList avisos;
+        DefinirInterfaceOperador(std::make_unique<TOperadorAvisos>(avisos));
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        QCloseEvent fechar;
+        QSpontaneKeyEvent::setSpontaneous(&fechar);
+        qApp->notify(FJanela.get(), &fechar);
+        const bool aceito = fechar.isAccepted();
+        DefinirInterfaceOperador({});
+        QVERIFY(!aceito);
+        QVERIFY(FJanela->isVisible());
+        QCOMPARE(avisos, QStringList({"A estação está em execução: clique em Parar (F10) antes de fechar a janela."}));
+        QCOMPARE(Enviar(StringCaixa("12345", 1001, 2, "20500")), QString("200: Transação OK"));
     }
 
     // F10 starts and stops a station that can run; held down, its repeats change nothing.

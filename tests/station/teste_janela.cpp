@@ -1,7 +1,9 @@
 // The station window on the test plant: line list, caption, start button state, grid rows and
-// colours, the grid read a page at a time, status colour, least size, monitoring log and the
-// host's preselection.
+// colours, the grid read a page at a time, status colour, least size, monitoring log, the host's
+// preselection, and where the failures of its actions go.
+#include "aplicacao_estacao.h"
 #include "conexao.h"
+#include "f_erro.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "modelo_grade.h"
@@ -82,6 +84,9 @@ private slots:
     void monitorarSomenteMarcado();
     void receberDeOutraThread();
     void aplicarPreSelecao();
+    void ajustarColunasAsCaixasDoDia();
+    void falhaDeAcaoNoDialogoDeErro_data();
+    void falhaDeAcaoNoDialogoDeErro();
 };
 
 void TTesteJanela::init()
@@ -95,6 +100,9 @@ void TTesteJanela::cleanup()
     FJanela.reset();
     FPlanta.reset();
     DefinirInterfaceOperador({});
+    DefinirTratadorExcecao({});
+    DefinirOperadorSemTela(true);
+    qunsetenv("TMPDIR");
     QLocale::setDefault(QLocale::system());
 }
 
@@ -653,6 +661,78 @@ void TTesteJanela::aplicarPreSelecao()
     QCOMPARE(processo.possuiProcessoIrmao, 1.0);
     QVERIFY(!FJanela->NomeEstacao().isEmpty());
     QCOMPARE(FJanela->NomeEstacao(), Controle<QLineEdit>("edtestacao")->text());
+}
+
+// A day that starts without boxes: the columns take the width of the boxes' texts as they come.
+void TTesteJanela::ajustarColunasAsCaixasDoDia()
+{
+    AbrirJanela();
+    SelecionarLinha("LINHA TESTE");
+    QTableView* grade = AtualizarGrade();
+    QCOMPARE(grade->model()->rowCount(), 0);
+    const int registro = TModeloGrade::Coluna("Registro");
+    const int vazia = grade->columnWidth(registro);
+    InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0014: a", FPlanta->Hoje().addSecs(60));
+    FJanela->ExecutaBotaoAtualizar();
+    QTRY_COMPARE(grade->model()->rowCount(), 1);
+    const QAbstractItemView& vista = *grade;
+    QTRY_VERIFY(grade->columnWidth(registro) >= vista.sizeHintForColumn(registro));
+    QVERIFY(grade->columnWidth(registro) > vazia);
+}
+
+void TTesteJanela::falhaDeAcaoNoDialogoDeErro_data()
+{
+    QTest::addColumn<QString>("falha");
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QString>("dialogo");      // the error dialog's text; empty: not shown
+    QTest::addColumn<QString>("advertencia");  // how the plain warning begins; empty: none
+    QTest::newRow("comando do banco") << "tabela" << "btnatualizar"
+                                      << "As caixas do dia não estão disponíveis." << QString();
+    QTest::newRow("aviso ao operador") << "pasta" << "btnTabelaErros" << QString()
+                                       << "Não foi possível gravar a tabela de erros em ";
+}
+
+// A window action that fails unexpectedly reaches the error dialog, in the plant's words, with the
+// raw message kept for the technical information; a warning meant for the operator stays one.
+void TTesteJanela::falhaDeAcaoNoDialogoDeErro()
+{
+    QFETCH(QString, falha);
+    QFETCH(QString, botao);
+    FPlanta->Inserir("verto.mensagem_erro", {{"id", 1}, {"padrao", "producao_automatica"},
+                                              {"mensagem", "As caixas do dia não estão disponíveis."}});
+    TF_Erro erro;
+    erro.DefinirConexao(TPlantaTeste::Conexao);
+    DefinirTratadorExcecao([&](QObject* Sender, const std::exception& E) { erro.Translate(Sender, E); });
+    AbrirJanela();
+    SelecionarLinha("LINHA TESTE");
+    const QTemporaryDir pasta;
+    if (falha == "tabela") {
+        FPlanta->ExecutarDireto("ALTER TABLE verto_pcp.producao_automatica RENAME TO producao_automatica_fora");
+        DefinirOperadorSemTela(false);
+    } else {
+        // A temporary folder that is a file: nothing can be written in it.
+        QFile arquivo(pasta.filePath("arquivo"));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        qputenv("TMPDIR", arquivo.fileName().toUtf8());
+    }
+    QString mostrado;
+    QTimer procura;
+    connect(&procura, &QTimer::timeout, this, [&] {
+        if (erro.isVisible()) {
+            procura.stop();
+            mostrado = erro.Memo1->toPlainText();
+            QTest::mouseClick(erro.btnOk, Qt::LeftButton);
+        }
+    });
+    procura.start(10);
+    QTest::mouseClick(Controle<QPushButton>(botao), Qt::LeftButton);
+    QTEST(mostrado, "dialogo");
+    QCOMPARE(erro.sMensagemTecnica.contains("producao_automatica"), !mostrado.isEmpty());
+    const auto& advertencias = static_cast<TOperadorTeste&>(InterfaceOperador()).advertencias;
+    QFETCH(QString, advertencia);
+    QCOMPARE(advertencias.size(), advertencia.isEmpty() ? 0 : 1);
+    if (!advertencia.isEmpty())
+        QVERIFY2(advertencias.first().startsWith(advertencia), qPrintable(advertencias.first()));
 }
 
 QTEST_MAIN(TTesteJanela)

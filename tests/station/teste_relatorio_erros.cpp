@@ -281,6 +281,8 @@ void TTesteRelatorioErros::gravarSemTela()
     const QStringList paginas = PaginasPdf(arquivo);
     QCOMPARE(paginas.size(), 2);
     QVERIFY(paginas[0].contains(TITULO));
+    for (const char* cabecalho : {"Código DataMatrix", "Descrição do Erro", "Exemplos de Leitura"})
+        QVERIFY2(paginas[0].contains(QString::fromUtf8(cabecalho)), cabecalho);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -294,10 +296,12 @@ void TTesteRelatorioErros::mostrarNaVisualizacao()
     int paginas = 0;
     int paginaMostrada = 0;
     bool impresso = false;
+    bool maximizada = false;
     QTimer::singleShot(0, janela.get(), [&] {
         auto* preview = qobject_cast<TF_Preview*>(QApplication::activeModalWidget());
         if (!preview || !QTest::qWaitForWindowActive(preview))
             return;
+        maximizada = preview->isMaximized();
         paginas = preview->ppViewer1->pageCount();
         QTest::keyClicks(preview->NumEdit1, "2");
         QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
@@ -309,6 +313,7 @@ void TTesteRelatorioErros::mostrarNaVisualizacao()
     });
     QTest::mouseClick(janela->findChild<QPushButton*>("btnTabelaErros"), Qt::LeftButton);
     QCOMPARE(paginas, 2);
+    QVERIFY(maximizada);
     QCOMPARE(paginaMostrada, 2);
     QVERIFY(impresso);
     const QStringList impressas = PaginasPdf(ArquivoPdf("impresso"));
