@@ -181,7 +181,9 @@ QString NomeTerminal()
 
 QString PastaTemporaria()
 {
-    return QDir::tempPath() + "/";
+    // Qt gives no path when TMPDIR names a folder that does not exist: never the root folder then.
+    const QString pasta = QDir::tempPath();
+    return (pasta.isEmpty() ? QStringLiteral("/tmp") : pasta) + "/";
 }
 
 void SetaDataUtilizacaoLayout(const QString& conexao, double idLayout)

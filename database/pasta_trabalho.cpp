@@ -1,5 +1,7 @@
 #include "pasta_trabalho.h"
 
+#include "consultas_servidor.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -25,10 +27,10 @@ bool TornarPastaPropria(const QString& caminho)
 
 QString CriarPastaTrabalho(const QString& nome)
 {
-    const QString temporaria = QDir::tempPath();
+    const QString temporaria = PastaTemporaria();
     if (!QDir().mkpath(temporaria))
         return {};
-    const QString comum = temporaria + "/" + nome;
+    const QString comum = temporaria + nome;
     if (TornarPastaPropria(comum))
         return comum + "/";
     const QString propria = comum + "-" + QString::number(geteuid());

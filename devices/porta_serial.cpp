@@ -2,6 +2,7 @@
 
 #include "divisor_pacotes.h"
 #include "interface_operador.h"
+#include "consultas_servidor.h"
 #include "pasta_trabalho.h"
 #include "query.h"
 
@@ -342,7 +343,7 @@ QStringList PortasDaMaquina()
 QString PastaTrabalho()
 {
     const QString pasta = CriarPastaTrabalho("TAVARELO");
-    return pasta.isEmpty() ? QDir::tempPath() + "/TAVARELO/" : pasta;
+    return pasta.isEmpty() ? PastaTemporaria() + "TAVARELO/" : pasta;
 }
 
 bool PortaExiste(const QString& Porta)

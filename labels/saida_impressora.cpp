@@ -5,6 +5,7 @@
 
 #include "dispositivo_impressora.h"
 #include "erro.h"
+#include "consultas_servidor.h"
 #include "pasta_trabalho.h"
 
 #include <QDeadlineTimer>
@@ -469,7 +470,7 @@ QString PastaArquivosTrabalho()
 {
     const QString pasta = CriarPastaTrabalho("VERTO");
     if (pasta.isEmpty())
-        throw CriarErroPastaEtiquetas(QDir::tempPath() + "/VERTO/");
+        throw CriarErroPastaEtiquetas(PastaTemporaria() + "VERTO/");
     return pasta;
 }
 

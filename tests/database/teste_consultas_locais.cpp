@@ -102,6 +102,13 @@ void TTesteConsultasLocais::informarPastaTemporaria()
     QVERIFY(pasta.endsWith('/'));
     QCOMPARE(QDir(pasta).absolutePath(), QDir(QDir::tempPath()).absolutePath());
     QVERIFY(QFileInfo(pasta).isDir());
+
+    // A TMPDIR that names no folder leaves the system's temporary folder, never the root folder.
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/pasta/que/nao/existe");
+    const QString semPasta = PastaTemporaria();
+    qputenv("TMPDIR", antes);
+    QCOMPARE(semPasta, QString("/tmp/"));
 }
 
 QTEST_GUILESS_MAIN(TTesteConsultasLocais)
