@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -49,6 +50,19 @@ void SubstituirTabelaSessao(QSqlQuery& q)
         Executar(q, "DROP TABLE verto.verto_session");
 }
 
+// Why a file of the database may not open for writing: it or its folder (which holds the journal)
+// belongs to another user, typically root having run db init for a station that runs as its own
+// user.
+QString DicaPermissao(const QDir& pasta, const QString& arquivo)
+{
+    const QFileInfo dados(arquivo);
+    if (QFileInfo(pasta.absolutePath()).isWritable() && (!dados.exists() || dados.isWritable()))
+        return {};
+    return QString(" (sem permissão de escrita para este usuário em \"%1\": o banco SQLite é criado pelo "
+                   "usuário que executa a estação, por exemplo runuser -u estacao -- estacao db init)")
+        .arg(dados.exists() && !dados.isWritable() ? arquivo : pasta.absolutePath());
+}
+
 } // namespace
 
 const QStringList& TDialetoSQLite::Esquemas()
@@ -86,8 +100,8 @@ void TDialetoSQLite::PrepararConexao(QSqlDatabase& banco, const TConfiguracao& c
         q.prepare("ATTACH DATABASE ? AS " + esquema);
         q.addBindValue(url.toString(QUrl::FullyEncoded));
         if (!q.exec())
-            throw EErroBanco(QString("Não foi possível abrir \"%1\": %2")
-                                 .arg(arquivo, TextoErroBanco(q.lastError())));
+            throw EErroBanco(QString("Não foi possível abrir \"%1\": %2%3")
+                                 .arg(arquivo, TextoErroBanco(q.lastError()), DicaPermissao(pasta, arquivo)));
         Executar(q, "PRAGMA " + esquema + ".journal_mode = WAL");
     }
     // The verto file holds what is private to a connection while it lives (session rows, IN-lists):
