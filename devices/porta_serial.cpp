@@ -418,10 +418,6 @@ bool AbrirPortaLeitor(TPortaSerial& Porta, TDivisorPacotes& Pacote, const TParam
         Porta.CarregarConfiguracao(pasta + ArquivoPortas, Porta.objectName());
         portaLeitor = Porta.Nome();
     }
-    if (!PortaExiste(portaLeitor)) {
-        InterfaceOperador().Advertir(TextoPortaIndisponivel(portaLeitor));
-        return false;
-    }
     if (Parametros.Parametrizado) {
         Porta.Nome(Parametros.PortaComunicacaoLeitor);
         AplicarParametros(Porta, TaxasLeitor, Parametros.BitsSegundosLeitor, Parametros.BitsDadosLeitor,
@@ -430,6 +426,10 @@ bool AbrirPortaLeitor(TPortaSerial& Porta, TDivisorPacotes& Pacote, const TParam
     Pacote.Anexar(&Porta);
     Pacote.StringInicio(Parametros.StringInicioLeitor);
     Pacote.StringFim(Parametros.StringFimLeitor);
+    if (!PortaExiste(portaLeitor)) {
+        InterfaceOperador().Advertir(TextoPortaIndisponivel(portaLeitor));
+        return false;
+    }
     if (!Porta.Abrir())
         return false;
     Porta.LimparBuffers();

@@ -286,8 +286,10 @@ private:
     QString LerRetornoAsuan();
     // A box whose data tags all hold 0: refused with ERROR_9997.
     QString RecusarCaixaVaziaClp();
-    // A failed read: its error the first time, silence until a box gets through.
+    // A failed read: its error with the cause the first time, silence until a box gets through;
+    // the status says why until the PLC answers again.
     QString FalharLeituraClp(const QString& erro);
+    void RecuperarLeituraClp();
     bool ReescreverDSR();
     // Runs PEDIDO, a request to the PLC, up to three times; whether it went through.
     bool PedirClp(const std::function<bool()>& pedido);
@@ -318,6 +320,9 @@ private:
     int FIntervaloClp = 20;
     // The read failure already recorded while no box gets through.
     QString FErroClp;
+    // The PLC's last read failed, and why it (or the last DSR write) failed.
+    bool FLeituraClpFalhou = false;
+    QString FCausaClp;
     // DSR = 1 as the PLC has it: written; to be written again, since a request failed after it
     // (the PLC may have restarted); or its last write failed.
     enum class TEstadoDSR { Escrito, Reescrever, Falhou };
