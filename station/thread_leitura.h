@@ -213,6 +213,8 @@ private:
     // NUMEROREPETIDO: the box number drawn was already stored on the line that day.
     QString GravarLoteEntradaEAuditoria(bool& numeroRepetido);
     void InserirLoteEntrada(const QString& numeroCaixa);
+    // One audit row; one that carries another line than the station's, or none, is shown in the
+    // station's grid all the same.
     void InserirAuditoria(const QVariant& id, const QVariant& idLinha,
                           const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
                           const QVariant& dataProducao, const QString& mensagem,
