@@ -197,7 +197,7 @@ bool TThreadLeitura::LerTagClp(int slot, QString& valor)
 
 void TThreadLeitura::AguardarClp(int milissegundos)
 {
-    for (int esperado = 0; esperado < milissegundos && !isInterruptionRequested(); esperado += 10)
+    for (int esperado = 0; esperado < milissegundos && !ParadaSolicitada(); esperado += 10)
         QThread::msleep(10);
 }
 

@@ -13,8 +13,10 @@
 #include "separacao_lote.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,9 +42,11 @@ public:
     bool ErroMontagemBanco() const { return FErroMontagemBanco; }
     const QString& TextoErroMontagem() const { return FTextoErroMontagem; }
 
-    // Asks the thread to stop: its wait for a box ends at once; a box in hand is finished and
-    // answered first.
+    // Asks the thread to stop: the conveyor's link stops reading, its wait for a box ends at once;
+    // the box in hand and the messages already taken are finished and answered first.
     void SolicitarParada();
+    // Whether a stop was asked for, also before the thread started running.
+    bool ParadaSolicitada() const { return FParadaSolicitada || isInterruptionRequested(); }
 
     // Empties the per-box state.
     void ZeraVariaveisThread();
@@ -258,7 +262,11 @@ private:
     TAvisosLink AvisosLink();
     void AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& endereco);
     void AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& endereco);
+    void RetomarLinks();
     void ExecutarCiclo();
+    // One turn of the cycle: a box taken, registered and answered, or the wait for one.
+    void ExecutarPasso();
+    void TerminarRecebidas();
     void ProcessarRetorno();
     void ExecutarCaminhoErro();
     void TratarExcecao(const QString& texto);
@@ -299,11 +307,16 @@ private:
     void AguardarClp(int milissegundos);
     void DefinirDSR(const QString& valor);
     void DefinirDTR(const QString& valor);
-    // Why the PLC does not know the station is ready; empty when it does.
+    // Why the PLC cannot be read or does not know the station is ready, with the cause; empty
+    // when neither.
     QString SituacaoClp() const;
     QString MontarCaixaAplipack(const QString& mensagem);
-    // The stop condition of the thread's waits.
-    std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
+    // The stop condition of the thread's waits; none while the messages taken before a stop are
+    // finished.
+    std::function<bool()> Parar() const
+    {
+        return [this] { return ParadaSolicitada() && !FTerminandoRecebidas; };
+    }
 
     TJanelaEstacao& FJanela;
     QString FConexao;
@@ -338,6 +351,11 @@ private:
     quint64 FOrigemRetorno = 0;
     // The message in hand still waits for its answer.
     bool FAguardaResposta = false;
+    // Stopping: the messages the conveyor's link took are finished.
+    bool FTerminandoRecebidas = false;
+    // A stop request and the links resumed by a thread that starts never cross.
+    QMutex FTravaParada;
+    std::atomic<bool> FParadaSolicitada = false;
     // Company of the window's line whose plant parameters are open (-1: none yet).
     double FEmpresaParametros = -1;
 };
