@@ -2,6 +2,7 @@
 // texts, each on its own connection. Parameters and result columns are named in each comment.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace Comandos {
