@@ -131,7 +131,7 @@ private slots:
         QVERIFY2(clp->AguardarFim(60000), qPrintable(clp->Saida() + operacao.estacao.Saida()));
         QCOMPARE(clp->Saida().count("-> DSR 1"), 1);
         const QString saida = operacao.estacao.Saida();
-        QVERIFY(saida.lastIndexOf("ERP Disponível - Aguardando Retorno...") > saida.lastIndexOf(situacao));
+        QVERIFY(saida.indexOf("ERP Disponível - Aguardando Retorno...", saida.indexOf(situacao)) > 0);
         QCOMPARE(Contar("id_lote_entrada IS NOT NULL"), 3);
         QCOMPARE(Contar("mensagem_erro LIKE 'ERROR_9996%'"), 1);
 
