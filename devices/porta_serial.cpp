@@ -429,10 +429,6 @@ bool AbrirPortaLeitor(TPortaSerial& Porta, TDivisorPacotes& Pacote, const TParam
         Porta.CarregarConfiguracao(pasta + ArquivoPortas, Porta.objectName());
         portaLeitor = Porta.Nome();
     }
-    if (!PortaExiste(portaLeitor)) {
-        InterfaceOperador().Advertir(TextoPortaIndisponivel(portaLeitor));
-        return false;
-    }
     if (Parametros.Parametrizado) {
         Porta.Nome(Parametros.PortaComunicacaoLeitor);
         AplicarParametros(Porta, TaxasLeitor, Parametros.BitsSegundosLeitor, Parametros.BitsDadosLeitor,
@@ -441,6 +437,10 @@ bool AbrirPortaLeitor(TPortaSerial& Porta, TDivisorPacotes& Pacote, const TParam
     Pacote.Anexar(&Porta);
     Pacote.StringInicio(Parametros.StringInicioLeitor);
     Pacote.StringFim(Parametros.StringFimLeitor);
+    if (!PortaExiste(portaLeitor)) {
+        InterfaceOperador().Advertir(TextoPortaIndisponivel(portaLeitor));
+        return false;
+    }
     if (!Porta.Abrir())
         return false;
     Porta.LimparBuffers();

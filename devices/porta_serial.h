@@ -126,7 +126,8 @@ void FecharPorta(QObject* Dispositivo);
 bool AbrirPortaBalanca(QObject* Dispositivo, const TParametrizacaoPeriferico& Parametros);
 // Opens the reader's serial port with the record's reader settings (settings and port name from
 // PORT.INI when the station has no parameters) and attaches PACOTE to it with the reader's start
-// and stop strings. True when the port was opened; a missing port is warned.
+// and stop strings. True when the port was opened; a missing port is warned, and keeps its name
+// and settings, so that it is opened once it appears.
 bool AbrirPortaLeitor(TPortaSerial& Porta, TDivisorPacotes& Pacote, const TParametrizacaoPeriferico& Parametros);
 // Starts connecting SOCKET to HOST:PORTA without waiting, remembering both for the warning of
 // VerificarConexaoSocket.

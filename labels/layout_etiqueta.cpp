@@ -136,6 +136,7 @@ void TGeraEtiquetaTesteira::MontarParametros(TParametrosEtiquetaList& lista, con
         {"RASTREABILIDADE", TTipoCampo::Texto, [&] { return QVariant(e.rastreabilidade); }, true},
         {"ID_TABELA_PCP", TTipoCampo::Real, [&] { return e.idTabelaPcp; }, true},
         {"ID_ITEM_TABELA_PCP", TTipoCampo::Real, [&] { return e.idItemTabelaPcp; }, true},
+        {"ID_LINHA_PRODUCAO", TTipoCampo::Real, [&] { return QVariant(e.idLinhaProducao); }},
     };
     const std::vector<TParametroOferecido> internos = {
         {"REPRESENTANTE", TTipoCampo::Inteiro, [this] { return QVariant(FquantidadeEtiquetasInternas); }},

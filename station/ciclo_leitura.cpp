@@ -136,6 +136,9 @@ void TThreadLeitura::AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& en
 
 void TThreadLeitura::SolicitarParada()
 {
+    const QMutexLocker trava(&FTravaParada);
+    FJanela.Links().Suspender();
+    FParadaSolicitada = true;
     requestInterruption();
     FJanela.Slots().Acordar();
 }
@@ -143,6 +146,7 @@ void TThreadLeitura::SolicitarParada()
 void TThreadLeitura::run()
 {
     const QMutexLocker vez(&TravaLeitura());
+    RetomarLinks();
     try {
         if (!FConexaoOrigem.isEmpty())
             TConexao::Clonar(FConexaoOrigem, FConexao);
@@ -160,22 +164,53 @@ void TThreadLeitura::run()
     Limpar();
 }
 
+// The links read again for this thread, unless it was asked to stop before it ran.
+void TThreadLeitura::RetomarLinks()
+{
+    const QMutexLocker trava(&FTravaParada);
+    if (!ParadaSolicitada())
+        FJanela.Links().Retomar();
+}
+
 void TThreadLeitura::ExecutarCiclo()
 {
     FJanela.LimparMonitoramento();
     Monitoragem("Inicio Processo - Execute ");
     FStringAnterior.clear();
     Monitoragem("Inicia While Inicial");
-    while (!isInterruptionRequested()) {
-        Monitoragem("ZeraVariaveisThread");
-        ZeraVariaveisThread();
-        FRetorno = LerRetorno();
-        if (!FRetorno.isEmpty())
-            ProcessarRetorno();
-        if (!vERRO.isEmpty())
-            ExecutarCaminhoErro();
-        DescartarLeiturasRepetidas();
-    }
+    while (!ParadaSolicitada())
+        ExecutarPasso();
+    TerminarRecebidas();
+}
+
+void TThreadLeitura::ExecutarPasso()
+{
+    Monitoragem("ZeraVariaveisThread");
+    ZeraVariaveisThread();
+    FRetorno = LerRetorno();
+    if (!FRetorno.isEmpty())
+        ProcessarRetorno();
+    if (!vERRO.isEmpty())
+        ExecutarCaminhoErro();
+    DescartarLeiturasRepetidas();
+}
+
+// A stop: the conveyor's link reads no more since the stop was asked for (what the equipment sends
+// meanwhile stays unread, for the next reading thread, or is lost with the connection, so the
+// equipment sends it again), and each message it had already taken is registered and answered
+// before the thread ends.
+void TThreadLeitura::TerminarRecebidas()
+{
+    TSlotEntrega* slot = nullptr;
+    if (ssServerAutomatizacao)
+        slot = &FJanela.Slots().vRetornossServerAutomatizacao;
+    else if (ssClientAutomatizacao)
+        slot = &FJanela.Slots().vRetornossClientAutomatizacao;
+    if (!slot)
+        return;
+    FTerminandoRecebidas = true;
+    while (slot->Quantidade() > 0)
+        ExecutarPasso();
 }
 
 // A reader line's double scan: the barcode read again while its box was in hand is not a box.

@@ -8,6 +8,7 @@
 #include "thread_leitura.h"
 
 #include "caixa_clp.h"
+#include "causa_clp.h"
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "conexao.h"
@@ -49,7 +50,7 @@ void TThreadLeitura::MontarClp()
         return;
     }
     if (!FLinkClp->ConectarServidorOPC(TagServer)) {
-        vERRO = ERRO_9995;
+        vERRO = ERRO_9995 + " (" + TCausaClp(TagServer).Descrever() + ")";
         FTextoErroMontagem = vERRO;
         return;
     }
@@ -98,6 +99,7 @@ QString TThreadLeitura::LerRetornoAsuan()
     QString dtr;
     if (!LerTagClp(SlotDTR, dtr))
         return FalharLeituraClp(ERRO_9996);
+    RecuperarLeituraClp();
     Monitoragem("Valor DTR = " + dtr);
     if (dtr != "1") {
         AguardarClp(FIntervaloClp);
@@ -139,13 +141,26 @@ QString TThreadLeitura::RecusarCaixaVaziaClp()
 
 QString TThreadLeitura::FalharLeituraClp(const QString& erro)
 {
+    if (!FLeituraClpFalhou) {
+        FLeituraClpFalhou = true;
+        FCausaClp = TCausaClp(TagServer).Descrever();
+        MostrarPronto();
+    }
     if (FErroClp.isEmpty()) {
-        FErroClp = erro;
-        vERRO = erro;
-        FJanela.RegistrarFalha("Leitura do CLP falhou: " + erro);
+        FErroClp = erro + " (" + FCausaClp + ")";
+        vERRO = FErroClp;
+        FJanela.RegistrarFalha("Leitura do CLP falhou: " + FErroClp);
     }
     AguardarClp(EsperaFalhaClp);
     return {};
+}
+
+void TThreadLeitura::RecuperarLeituraClp()
+{
+    if (!FLeituraClpFalhou)
+        return;
+    FLeituraClpFalhou = false;
+    MostrarPronto();
 }
 
 // DSR = 1 again before the next poll; false, after the poll's pause, while it cannot be written.
@@ -155,6 +170,8 @@ bool TThreadLeitura::ReescreverDSR()
     const bool falhava = FEstadoDSR == TEstadoDSR::Falhou;
     DefinirDSR("1");
     const bool falha = FEstadoDSR == TEstadoDSR::Falhou;
+    if (falha && !falhava)
+        FCausaClp = TCausaClp(TagServer).Descrever();
     if (falha != falhava)
         MostrarPronto();
     if (falha)
@@ -180,7 +197,7 @@ bool TThreadLeitura::LerTagClp(int slot, QString& valor)
 
 void TThreadLeitura::AguardarClp(int milissegundos)
 {
-    for (int esperado = 0; esperado < milissegundos && !isInterruptionRequested(); esperado += 10)
+    for (int esperado = 0; esperado < milissegundos && !ParadaSolicitada(); esperado += 10)
         QThread::msleep(10);
 }
 
@@ -203,7 +220,9 @@ void TThreadLeitura::DefinirDTR(const QString& valor)
 
 QString TThreadLeitura::SituacaoClp() const
 {
+    if (FLeituraClpFalhou)
+        return QString("Leitura do CLP %1 falhou: %2. Nova tentativa a cada segundo.").arg(TagServer, FCausaClp);
     if (FEstadoDSR != TEstadoDSR::Falhou)
         return {};
-    return QString("Falha ao escrever DSR = 1 no CLP %1. Nova tentativa a cada segundo.").arg(TagServer);
+    return QString("Falha ao escrever DSR = 1 no CLP %1: %2. Nova tentativa a cada segundo.").arg(TagServer, FCausaClp);
 }

@@ -2,6 +2,7 @@
 // texts, each on its own connection. Parameters and result columns are named in each comment.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace Comandos {
@@ -168,7 +169,8 @@ QString ParametrosProducao();
 // -> the newest :limite of the day's audit rows, newest first: id_producao_automatica,
 // id_pre_etiqueta (text), id_linha_producao, data_criacao, mensagem, data_etiqueta, op,
 // numero_caixa, tara, peso, peso_liquido, codigo_produto, descproduto, qtd_pecas, string_plc.
-QString MainTable();
+// The rows PROPRIAS (ids of rows this station wrote that carry another line) are the line's too.
+QString MainTable(const QList<qint64>& proprias = {});
 // -> the fixed rows of the error table report, by code: codigo, descricao, exemplo1 and
 // exemplo2 (null when the code has no example reading).
 QString ListError();

@@ -34,19 +34,33 @@ QString ColunasGrade()
            "pr.descricao AS descproduto, le.quantidade AS qtd_pecas, pa.string_plc ";
 }
 
+// The rows PROPRIAS as a condition; none when there are none.
+QString CondicaoProprias(const QList<qint64>& proprias)
+{
+    if (proprias.isEmpty())
+        return {};
+    QStringList ids;
+    for (const qint64 id : proprias)
+        ids.append(QString::number(id));
+    return "        OR pa.id_producao_automatica IN (" + ids.join(", ") + ") ";
+}
+
 // The rows the grid shows: automatic rows of an existing pre-label and rows whose pre-label does
 // not exist, of the day (from :data_criacao up to :data_seguinte) and the line (all lines for
-// 0), between the ids :id_posterior_a and :id_anterior_a, the newest :limite of them.
-QString AuditoriaDiaLinha()
+// 0), and the rows PROPRIAS, between the ids :id_posterior_a and :id_anterior_a, the newest
+// :limite of them.
+QString AuditoriaDiaLinha(const QList<qint64>& proprias)
 {
     return "SELECT pa.* FROM verto_pcp.producao_automatica pa "
            " WHERE pa.data_criacao >= :data_criacao AND pa.data_criacao < :data_seguinte "
-           "   AND (pa.id_linha_producao = :id_linha_producao OR :id_linha_producao = 0) "
            "   AND pa.id_producao_automatica > :id_posterior_a "
            "   AND pa.id_producao_automatica < :id_anterior_a "
-           "   AND (pa.origem_automatica = 1 "
-           "        OR NOT EXISTS (SELECT 1 FROM verto_pcp.pre_etiqueta pe "
-           "                        WHERE pe.id_pre_etiqueta = pa.id_pre_etiqueta)) "
+           "   AND (((pa.id_linha_producao = :id_linha_producao OR :id_linha_producao = 0) "
+           "         AND (pa.origem_automatica = 1 "
+           "              OR NOT EXISTS (SELECT 1 FROM verto_pcp.pre_etiqueta pe "
+           "                              WHERE pe.id_pre_etiqueta = pa.id_pre_etiqueta))) "
+           + CondicaoProprias(proprias) +
+           "       ) "
            " ORDER BY pa.id_producao_automatica DESC LIMIT :limite";
 }
 
@@ -172,10 +186,10 @@ QString Comandos::ParametrosProducao()
            " WHERE estacao = :NOME_ESTACAO AND codigo_empresa = :CODIGO_EMPRESA";
 }
 
-QString Comandos::MainTable()
+QString Comandos::MainTable(const QList<qint64>& proprias)
 {
     return "SELECT pa.id_producao_automatica, " + ColunasGrade()
-           + "  FROM (" + AuditoriaDiaLinha() + ") pa "
+           + "  FROM (" + AuditoriaDiaLinha(proprias) + ") pa "
              "  LEFT JOIN verto_pcp.pre_etiqueta pe ON pe.id_pre_etiqueta = pa.id_pre_etiqueta "
              "  LEFT JOIN verto_pcp.lote_entrada le ON le.id_lote_entrada = pa.id_lote_entrada "
              "        AND pe.id_pre_etiqueta IS NOT NULL "

@@ -867,6 +867,11 @@ void TF_ProducaoAutomatizada::ExecutaBotaoAtualizar()
     });
 }
 
+void TF_ProducaoAutomatizada::IncluirAuditoriaNaGrade(qint64 linha, qint64 id)
+{
+    NaJanela([this, linha, id] { FModeloGrade->IncluirPropria(linha, id); });
+}
+
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
     AtualizarGrade(false);

@@ -84,6 +84,7 @@ public:
     std::optional<TEnderecoAutomatizacao> LinhaAplipack() const override;
     void DefinirStatus(const QString& texto) override;
     void ExecutaBotaoAtualizar() override;
+    void IncluirAuditoriaNaGrade(qint64 linha, qint64 id) override;
     bool OpcaoReiniciarMarcada() const override { return FReiniciarMarcada; }
     void SituacaoLink(const QString& situacao) override;
 

@@ -40,6 +40,8 @@ void TThreadLeitura::RotinaImpressao(int quantidade, const QString& numeroCaixa)
     vIdAuditoriaErro = GravarAuditoriaErro();
 }
 
+// The error label names the line that read the box (ID_LINHA_PRODUCAO of its layout's statement),
+// whichever line the pre-label belongs to.
 bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa)
 {
     try {
@@ -56,6 +58,7 @@ bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString
         etq.numeroCaixa = NumeroCaixa;
         etq.dataBaseName = QStringLiteral("data_base");
         etq.nomeTerminal = Janela().NomeEstacao();
+        etq.idLinhaProducao = Janela().LinhaSelecionada().idLinhaProducao;
         return ImprimirEtiqueta(etq, {}, {});
     } catch (const std::exception&) {
         return false;

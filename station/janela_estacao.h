@@ -98,6 +98,9 @@ public:
     }
     // The grid refresh (the window's refresh button).
     virtual void ExecutaBotaoAtualizar() {}
+    // Audit row ID, written by the reading thread of line LINHA, carries another line or none: the
+    // grid shows it with that line's rows (any thread).
+    virtual void IncluirAuditoriaNaGrade(qint64, qint64) {}
     // State of the option "Reiniciar Processo Automaticamente".
     virtual bool OpcaoReiniciarMarcada() const { return false; }
     // The window's vErroThread and vReiniciaThread, written by the thread when it ends on an error

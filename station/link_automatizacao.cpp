@@ -234,7 +234,7 @@ void TServidorAutomatizacao::AceitarConexoes()
 void TServidorAutomatizacao::LerMensagens(quint64 origem)
 {
     const auto conexao = FConexoes.value(origem);
-    if (!conexao || !conexao->socket)
+    if (FSuspenso || !conexao || !conexao->socket)
         return;
     for (const TMensagemRecebida& mensagem : conexao->separador.Acrescentar(conexao->socket->readAll()))
         Entregar(origem, mensagem);
@@ -244,10 +244,18 @@ void TServidorAutomatizacao::LerMensagens(quint64 origem)
         conexao->espera.stop();
 }
 
+void TServidorAutomatizacao::Retomar()
+{
+    FSuspenso = false;
+    for (const quint64 origem : FConexoes.keys())
+        LerMensagens(origem);
+}
+
+// A suspended link delivers nothing: the part held is ended once reading resumes.
 void TServidorAutomatizacao::EncerrarParcial(quint64 origem)
 {
     const auto conexao = FConexoes.value(origem);
-    if (!conexao)
+    if (FSuspenso || !conexao)
         return;
     if (const auto mensagem = conexao->separador.Encerrar())
         Entregar(origem, *mensagem);
@@ -286,6 +294,8 @@ TClienteAutomatizacao::TClienteAutomatizacao(TSlotEntrega& destino, TAvisosLink 
     FNovaTentativa.setInterval(TServidorAutomatizacao::EsperaNovaTentativa);
     connect(&FSocket, &QTcpSocket::readyRead, this, &TClienteAutomatizacao::LerMensagens);
     connect(&FEspera, &QTimer::timeout, this, [this] {
+        if (FSuspenso)
+            return;
         if (const auto mensagem = FSeparador.Encerrar())
             FDestino.Gravar(mensagem->texto);
     });
@@ -323,8 +333,16 @@ void TClienteAutomatizacao::Conectar()
         FSocket.connectToHost(FHost, FPorta);
 }
 
+void TClienteAutomatizacao::Retomar()
+{
+    FSuspenso = false;
+    LerMensagens();
+}
+
 void TClienteAutomatizacao::LerMensagens()
 {
+    if (FSuspenso)
+        return;
     for (const TMensagemRecebida& mensagem : FSeparador.Acrescentar(FSocket.readAll()))
         FDestino.Gravar(mensagem.texto);
     if (FSeparador.Pendente())
@@ -420,5 +438,29 @@ void TLinksAutomatizacao::Fechar()
             FServidor->Fechar();
         if (FCliente)
             FCliente->Fechar();
+    });
+}
+
+void TLinksAutomatizacao::Suspender()
+{
+    if (!FThread)
+        return;
+    NaThread([this] {
+        if (FServidor)
+            FServidor->Suspender();
+        if (FCliente)
+            FCliente->Suspender();
+    });
+}
+
+void TLinksAutomatizacao::Retomar()
+{
+    if (!FThread)
+        return;
+    NaThread([this] {
+        if (FServidor)
+            FServidor->Retomar();
+        if (FCliente)
+            FCliente->Retomar();
     });
 }

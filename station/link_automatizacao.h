@@ -88,6 +88,9 @@ public:
     // Queues TEXTO for the connection ORIGEM, from any thread and without waiting; answers leave
     // in the order they are given. One that cannot be delivered is logged.
     void Responder(quint64 origem, const QString& texto);
+    // While suspended, what the equipment sends stays unread in its connections; Retomar reads it.
+    void Suspender() { FSuspenso = true; }
+    void Retomar();
 
 private:
     // One connection of the equipment with the part of a message it has sent so far.
@@ -121,6 +124,7 @@ private:
     QString FUltimaRecusa;
     QHash<quint64, std::shared_ptr<TConexao>> FConexoes;
     quint64 FProximaOrigem = 1;
+    bool FSuspenso = false;
 };
 
 class TClienteAutomatizacao : public QObject {
@@ -137,6 +141,9 @@ public:
     QString Host() const { return FHost; }
     quint16 Porta() const { return FPorta; }
     void Fechar();
+    // While suspended, what the equipment sends stays unread; Retomar reads it.
+    void Suspender() { FSuspenso = true; }
+    void Retomar();
 
 private:
     void Conectar();
@@ -151,6 +158,7 @@ private:
     QString FHost;
     quint16 FPorta = 0;
     bool FAberto = false;
+    bool FSuspenso = false;
 };
 
 // The window's automation links: at most one server and one client, each reused by the next
@@ -175,6 +183,11 @@ public:
     bool ClienteAtivo();
     // Closes both (the station stops).
     void Fechar();
+    // A reading thread asked to stop takes no more messages: the equipment's bytes not yet read
+    // stay unread (lost with the connection when the station stops) until the next reading thread
+    // resumes reading. Once Suspender returns, no message is queued any more.
+    void Suspender();
+    void Retomar();
 
 private:
     // Runs ACAO on the link thread, started the first time, and waits for it.

@@ -1,6 +1,7 @@
 // The station grid's model: columns over the day's audit rows, weight formats and row colours.
 #include "modelo_grade.h"
 
+#include "comandos_estacao.h"
 #include "query.h"
 #include "string_caixa.h"
 #include "texto_numero.h"
@@ -98,6 +99,9 @@ TModeloGrade::TLinhaGrade TModeloGrade::LerLinha(const TQuery& consulta)
 
 QVector<TModeloGrade::TLinhaGrade> TModeloGrade::Ler(qint64 posteriorA, qint64 anteriorA, int limite)
 {
+    const QString comando = Comandos::MainTable(FLinha == 0 ? QList<qint64>() : FProprias.values(FLinha));
+    if (comando != FConsulta.SQL())
+        FConsulta.SetSQL(comando);
     FConsulta.Close();
     FConsulta.ParamByName("data_criacao").AsDateTime(FDia.startOfDay());
     FConsulta.ParamByName("data_seguinte").AsDateTime(FDia.addDays(1).startOfDay());

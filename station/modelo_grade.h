@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDate>
+#include <QMultiHash>
 #include <QVariant>
 #include <QVector>
 #include <optional>
@@ -30,7 +31,8 @@ class TModeloGrade : public QAbstractTableModel {
 public:
     static constexpr int TamanhoPagina = 200;
 
-    // CONSULTA: the statement of the day's rows (MainTable), on the window's connection.
+    // CONSULTA: the query of the day's rows on the window's connection; the model gives it its
+    // statement (MainTable, with the station's own rows of the line shown).
     TModeloGrade(TQuery& consulta, QObject* parent = nullptr);
 
     // Shows the newest rows of day DIA and line LINHA (0: all lines).
@@ -38,6 +40,9 @@ public:
     // Brings in the rows written since the last refresh, newest on top, also those committed
     // after rows with a higher id were shown.
     void AcrescentarNovas();
+    // Row ID, written by this station while it read line LINHA, carries another line or none (a
+    // refused pre-label of another line, an unknown one): it is shown with LINHA's rows.
+    void IncluirPropria(qint64 linha, qint64 id) { FProprias.insert(linha, id); }
     // Whether the rows shown are those of DIA and LINHA.
     bool Mostra(const QDate& dia, qint64 linha) const { return FDia == dia && FLinha == linha; }
 
@@ -76,6 +81,8 @@ private:
     QVector<TLinhaGrade> FLinhas;
     // Older rows than those held may exist.
     bool FMaisAntigas = false;
+    // The station's own rows of other lines, by the line that read them.
+    QMultiHash<qint64, qint64> FProprias;
     // How many rows are held at most: a page, or as many as the operator scrolled through.
     int FLimite = TamanhoPagina;
 };

@@ -31,6 +31,22 @@ QString TextoPeso(double peso)
     return TextoNumero(peso).replace('.', QLocale().decimalPoint());
 }
 
+// Why the serial port of DISPOSITIVO is closed. A port the station has no name for is never
+// tried again, so TENTATIVA is said only of a named one.
+QString SituacaoPortaFechada(const QString& dispositivo, const QString& fechado, const TPortaSerial& porta,
+                             const QString& tentativa)
+{
+    const QString nome = porta.Nome().trimmed();
+    if (nome.isEmpty())
+        return dispositivo + " " + fechado + ": nenhuma porta configurada para a estação.";
+    QString motivo = porta.Erro();
+    if (!PortaExiste(nome))
+        motivo = "porta não encontrada";
+    else if (motivo.isEmpty())
+        motivo = "porta ainda não aberta";
+    return QString("%1 (porta \"%2\") %3: %4.").arg(dispositivo, nome, fechado, motivo) + tentativa;
+}
+
 } // namespace
 
 // --- the window's devices -------------------------------------------------------------------
@@ -76,13 +92,9 @@ void TPerifericosBalanca::AtualizarSituacao()
     const QString tentativa = QString(" Nova tentativa a cada %1 segundos.").arg(IntervaloVigia / 1000);
     QString situacao;
     if (!FComPortLeitor->Aberta())
-        situacao = QString("Leitor de código de barras (porta \"%1\") não está aberto: %2.")
-                       .arg(FComPortLeitor->Nome(), FComPortLeitor->Erro())
-                   + tentativa;
+        situacao = SituacaoPortaFechada("Leitor de código de barras", "não está aberto", *FComPortLeitor, tentativa);
     else if (FComPortBalanca && !FComPortBalanca->Aberta())
-        situacao = QString("Balança (porta \"%1\") não está aberta: %2.")
-                       .arg(FComPortBalanca->Nome(), FComPortBalanca->Erro())
-                   + tentativa;
+        situacao = SituacaoPortaFechada("Balança", "não está aberta", *FComPortBalanca, tentativa);
     else if (!FComPortBalanca && FssClientBalanca.state() != QAbstractSocket::ConnectedState)
         situacao = QString("Balança de rede sem conexão: %1.").arg(MotivoSemConexao()) + tentativa;
     FSituacao.Definir(situacao);

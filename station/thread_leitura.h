@@ -13,8 +13,10 @@
 #include "separacao_lote.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,9 +42,11 @@ public:
     bool ErroMontagemBanco() const { return FErroMontagemBanco; }
     const QString& TextoErroMontagem() const { return FTextoErroMontagem; }
 
-    // Asks the thread to stop: its wait for a box ends at once; a box in hand is finished and
-    // answered first.
+    // Asks the thread to stop: the conveyor's link stops reading, its wait for a box ends at once;
+    // the box in hand and the messages already taken are finished and answered first.
     void SolicitarParada();
+    // Whether a stop was asked for, also before the thread started running.
+    bool ParadaSolicitada() const { return FParadaSolicitada || isInterruptionRequested(); }
 
     // Empties the per-box state.
     void ZeraVariaveisThread();
@@ -213,6 +217,8 @@ private:
     // NUMEROREPETIDO: the box number drawn was already stored on the line that day.
     QString GravarLoteEntradaEAuditoria(bool& numeroRepetido);
     void InserirLoteEntrada(const QString& numeroCaixa);
+    // One audit row; one that carries another line than the station's, or none, is shown in the
+    // station's grid all the same.
     void InserirAuditoria(const QVariant& id, const QVariant& idLinha,
                           const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
                           const QVariant& dataProducao, const QString& mensagem,
@@ -256,7 +262,11 @@ private:
     TAvisosLink AvisosLink();
     void AbrirClienteAutomatizacao(const TEnderecoAutomatizacao& endereco);
     void AbrirServidorAutomatizacao(const TEnderecoAutomatizacao& endereco);
+    void RetomarLinks();
     void ExecutarCiclo();
+    // One turn of the cycle: a box taken, registered and answered, or the wait for one.
+    void ExecutarPasso();
+    void TerminarRecebidas();
     void ProcessarRetorno();
     void ExecutarCaminhoErro();
     void TratarExcecao(const QString& texto);
@@ -286,8 +296,10 @@ private:
     QString LerRetornoAsuan();
     // A box whose data tags all hold 0: refused with ERROR_9997.
     QString RecusarCaixaVaziaClp();
-    // A failed read: its error the first time, silence until a box gets through.
+    // A failed read: its error with the cause the first time, silence until a box gets through;
+    // the status says why until the PLC answers again.
     QString FalharLeituraClp(const QString& erro);
+    void RecuperarLeituraClp();
     bool ReescreverDSR();
     // Runs PEDIDO, a request to the PLC, up to three times; whether it went through.
     bool PedirClp(const std::function<bool()>& pedido);
@@ -295,11 +307,16 @@ private:
     void AguardarClp(int milissegundos);
     void DefinirDSR(const QString& valor);
     void DefinirDTR(const QString& valor);
-    // Why the PLC does not know the station is ready; empty when it does.
+    // Why the PLC cannot be read or does not know the station is ready, with the cause; empty
+    // when neither.
     QString SituacaoClp() const;
     QString MontarCaixaAplipack(const QString& mensagem);
-    // The stop condition of the thread's waits.
-    std::function<bool()> Parar() const { return [this] { return isInterruptionRequested(); }; }
+    // The stop condition of the thread's waits; none while the messages taken before a stop are
+    // finished.
+    std::function<bool()> Parar() const
+    {
+        return [this] { return ParadaSolicitada() && !FTerminandoRecebidas; };
+    }
 
     TJanelaEstacao& FJanela;
     QString FConexao;
@@ -318,6 +335,9 @@ private:
     int FIntervaloClp = 20;
     // The read failure already recorded while no box gets through.
     QString FErroClp;
+    // The PLC's last read failed, and why it (or the last DSR write) failed.
+    bool FLeituraClpFalhou = false;
+    QString FCausaClp;
     // DSR = 1 as the PLC has it: written; to be written again, since a request failed after it
     // (the PLC may have restarted); or its last write failed.
     enum class TEstadoDSR { Escrito, Reescrever, Falhou };
@@ -331,6 +351,11 @@ private:
     quint64 FOrigemRetorno = 0;
     // The message in hand still waits for its answer.
     bool FAguardaResposta = false;
+    // Stopping: the messages the conveyor's link took are finished.
+    bool FTerminandoRecebidas = false;
+    // A stop request and the links resumed by a thread that starts never cross.
+    QMutex FTravaParada;
+    std::atomic<bool> FParadaSolicitada = false;
     // Company of the window's line whose plant parameters are open (-1: none yet).
     double FEmpresaParametros = -1;
 };

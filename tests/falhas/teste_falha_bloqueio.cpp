@@ -1,8 +1,8 @@
 // The database held by another program, on a station with its default settings: a box that waits
 // for a lock longer than the configured limit is answered and refused instead of holding the line,
 // and the station goes on by itself once the lock is gone (or, with the restart setting off,
-// stays stopped saying why); a SIGTERM while a box waits for the database lets that box finish
-// and be answered before the station ends.
+// stays stopped saying why); a SIGTERM while a box waits for the database lets that box, and the
+// boxes taken behind it, finish and be answered before the station ends.
 #include "estacao_falhas.h"
 
 #include "conexao.h"
@@ -103,6 +103,33 @@ private slots:
         QCOMPARE(estacao.CodigoSaida(), 0);
         QCOMPARE(Entradas(1001), 1);
         const QStringList falhas = VerificarInvariante(ConexaoTeste, {{1001, {Ok}}});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+    }
+
+    // Boxes taken while another waits for the database are answered before the station ends on a
+    // SIGTERM; one sent after the stop is left unread, without an answer or a stock entry.
+    void SigtermComCaixasNaFila_respondidasAntesDoFim_seguinteNaoLida()
+    {
+        TPlantaEmOperacao operacao;
+        TPlantaDemo& planta = operacao.planta;
+        TEstacaoTeste& estacao = operacao.estacao;
+        TEsteiraCrua esteira(planta.portaEsteira);
+        QVERIFY(BloquearEEnviar(planta, esteira));
+        QVERIFY(estacao.Aguardar("Processando Retorno...", 20000));
+        esteira.Escrever(Caixa(1002) + Caixa(1003));
+        QTest::qWait(1000);
+        kill(static_cast<pid_t>(estacao.Pid()), SIGTERM);
+        QTest::qWait(1500);
+        esteira.Escrever(Caixa(1004));
+        QVERIFY(estacao.Rodando());
+        LiberarEscrita(ConexaoTeste);
+        QCOMPARE(esteira.Respostas(4, 30000), QStringList({Ok, Ok, Ok}));
+        QVERIFY(estacao.AguardarFim(30000));
+        QCOMPARE(estacao.CodigoSaida(), 0);
+        for (const qint64 pre : {1001, 1002, 1003})
+            QCOMPARE(Entradas(pre), 1);
+        QCOMPARE(Entradas(1004), 0);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {{1001, {Ok}}, {1002, {Ok}}, {1003, {Ok}}});
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
     }
 };

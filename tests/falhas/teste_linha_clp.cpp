@@ -3,7 +3,7 @@
 // without pieces); the PLC restarting between boxes and in the middle of one; the link dropping
 // as DSR = 1 is written; a PLC refusing one request in seven; a box shorter than the one before
 // ended by a single 0; a box without data; and the set-up errors: the tag client missing, the PLC
-// not answering, a tag the PLC does not know.
+// not answering, a tag the PLC does not know. A PLC that cannot be reached is said with the cause.
 #include "estacao_falhas.h"
 
 #include "conexao.h"
@@ -116,14 +116,22 @@ private slots:
         QCOMPARE(Contar("id_lote_entrada IS NOT NULL"), 2);
         QCOMPARE(Contar("id_pre_etiqueta = 30002 AND mensagem_erro = '" + SemPecas + "'"), 1);
 
-        // The PLC goes away and comes back on the same port: one audit row records the failure,
-        // and the next box is taken.
+        // The PLC goes away and comes back on the same port: one audit row records the failure
+        // with its cause, the status says it until the PLC answers again, and the next box is
+        // taken.
         const QString seguinte = EscreverCaixas(FPasta.path(), {StringCaixa("12345", 30004, 2, "20500")});
+        const QString causa = QString("sem conexão com 127.0.0.1:%1: conexão recusada").arg(porta);
+        const QString situacao = QString("Leitura do CLP 127.0.0.1:%1 falhou: ").arg(porta) + causa;
+        QVERIFY2(operacao.estacao.Aguardar(situacao, 10000), qPrintable(operacao.estacao.Saida()));
         QTest::qWait(1500);
         QCOMPARE(Contar("mensagem_erro LIKE 'ERROR_9996%'"), 1);
+        QCOMPARE(Contar("mensagem_erro = 'ERROR_9996: Tag referente ao identificador de leitura divergente ou não"
+                        " parametrizada (" + causa + ")'"), 1);
         clp = IniciarClp(porta, seguinte);
         QVERIFY2(clp->AguardarFim(60000), qPrintable(clp->Saida() + operacao.estacao.Saida()));
         QCOMPARE(clp->Saida().count("-> DSR 1"), 1);
+        const QString saida = operacao.estacao.Saida();
+        QVERIFY(saida.indexOf("ERP Disponível - Aguardando Retorno...", saida.indexOf(situacao)) > 0);
         QCOMPARE(Contar("id_lote_entrada IS NOT NULL"), 3);
         QCOMPARE(Contar("mensagem_erro LIKE 'ERROR_9996%'"), 1);
 
@@ -228,12 +236,13 @@ private slots:
         QTest::addColumn<QString>("erro");
         QTest::addColumn<int>("auditorias");
         QTest::newRow("sem o cliente de tags") << "biblioteca" << "ERROR_9994: Erro ao buscar nomes da tag's na tabela de parâmetros" << 1;
-        QTest::newRow("CLP não responde") << "servidor" << "ERROR_9995: Tag referente ao servidor divergente ou não parametrizada" << 0;
+        QTest::newRow("CLP não responde") << "servidor" << "ERROR_9995: Tag referente ao servidor divergente ou não parametrizada (sem conexão com 127.0.0.1:%1: conexão recusada)" << 0;
         QTest::newRow("tag desconhecida") << "tag" << "ERROR_9996: Tag referente ao identificador de leitura divergente ou não parametrizada" << 1;
     }
 
-    // The station does not start: it says why (standard error, headless, exit 2) and, but for a
-    // PLC that does not answer, records it in a set-up audit row.
+    // The station does not start: it says why (standard error, headless, exit 2; the cause of a
+    // PLC that cannot be reached) and, but for a PLC that does not answer, records it in a set-up
+    // audit row.
     void ErrosDeMontagem()
     {
         QFETCH(QString, caso);
@@ -255,6 +264,7 @@ private slots:
         QVERIFY(estacao.AguardarFim(60000));
         QCOMPARE(estacao.CodigoSaida(), 2);
         QFETCH(QString, erro);
+        erro.replace("%1", QString::number(porta));
         QVERIFY2(estacao.Saida().contains(erro), qPrintable(estacao.Saida()));
         planta.banco.Abrir(ConexaoTeste);
         QCOMPARE(Contar("mensagem_erro = '" + erro.replace("'", "''") + "'"), auditorias);

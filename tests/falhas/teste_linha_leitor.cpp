@@ -5,7 +5,8 @@
 // number or have the wrong length, gives ERROR_0002 and never the weight of a box before; a scale
 // unplugged and plugged back weighs again; a network scale that goes away is said to have gone. A
 // SIGTERM during a weighing still finishes that box; a barcode read twice while its box is in hand
-// is one box, and another barcode read meanwhile waits its turn.
+// is one box, and another barcode read meanwhile waits its turn. A reader missing at the start is
+// said by its port and opened once it appears.
 #include "estacao_falhas.h"
 
 #include "conexao.h"
@@ -13,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -136,6 +138,33 @@ class TTesteLinhaLeitor : public QObject {
     QTemporaryDir FDispositivos;
 
 private slots:
+    // A reader that is not there when the line starts is said by its port and why, and is opened
+    // once it appears: the box it reads then is stored.
+    void LeitorAusenteNaPartida_ditoEAbertoQuandoAparece()
+    {
+        TPonteSerial leitor(FDispositivos.path(), "leitor-ausente");
+        leitor.Desligar();
+        const quint16 porta = PortaLivre();
+        auto balanca = IniciarBalanca({"--porta", QString::number(porta)});
+        TPlantaDemo planta;
+        QSettings(planta.ini, QSettings::IniFormat).setValue("portas/COM1", leitor.Estacao());
+        PrepararLinha(planta.conexao, porta);
+        auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
+        TEstacaoTeste estacao(planta.ini, {"--line", "2"});
+        QVERIFY2(estacao.Aguardar("Leitor de código de barras (porta \"COM1\") não está aberto: porta não encontrada."
+                                  " Nova tentativa a cada 5 segundos.", 20000),
+                 qPrintable(estacao.Saida()));
+        const int prontas = static_cast<int>(estacao.Saida().count("Aguardando Retorno..."));
+        leitor.Ligar();
+        QVERIFY2(estacao.Aguardar("Aguardando Retorno...", 20000, prontas + 1), qPrintable(estacao.Saida()));
+        leitor.Ler(CodigoBarras(2001));
+        planta.banco.Abrir(ConexaoTeste);
+        QCOMPARE(AguardarAuditoria(2001), QString("Gerado Lote Entrada"));
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, {});
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(estacao.Encerrar());
+    }
+
     void BalancaDeRede_caixaGravadaEEtiquetada_codigoCurtoRecusado()
     {
         TLinhaRede linha(FDispositivos.path(), "leitor-rede");

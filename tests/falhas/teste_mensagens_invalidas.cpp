@@ -1,11 +1,14 @@
 // A storm of malformed conveyor messages on a station with its default settings: it does not
 // crash, stores no part of a box, and still stores the next good box. The test plays the conveyor
-// itself on a plain TCP socket, since the simulator only sends well-formed boxes.
+// itself on a plain TCP socket, since the simulator only sends well-formed boxes. A pre-label of
+// another line or none is refused with a label of the line that read it.
 #include "estacao_falhas.h"
 
 #include "query.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -114,6 +117,39 @@ private slots:
         respostas[1010].append("200: Transação OK");
         operacao.planta.banco.Abrir(ConexaoTeste);
         QCOMPARE(Contar(ConexaoTeste, "verto_pcp.lote_entrada"), 1);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QVERIFY(operacao.estacao.Encerrar());
+    }
+
+    // A pre-label of another line and one that does not exist are refused on the line that read
+    // them: each refused-box label names that line, and the other line's beside it.
+    void PreEtiquetaDeOutraLinhaEDesconhecida_etiquetaComALinhaQueLeu()
+    {
+        const QList<std::pair<qint64, QString>> casos{
+            {30099, "LINHA 1 - TORFRESMA (PRÉ-ETIQUETA DA LINHA 3 - ASUAN) - "},
+            {99999, "LINHA 1 - TORFRESMA - "},
+        };
+        TPlantaEmOperacao operacao;
+        TEsteiraCrua esteira(operacao.planta.portaEsteira);
+        QVERIFY(esteira.Conectar());
+        TRespostas respostas;
+        for (const auto& [preEtiqueta, linha] : casos) {
+            const QByteArray resposta = esteira.Enviar(StringCaixa("12345", preEtiqueta, 2, "20500").toLatin1(), 10000);
+            QVERIFY2(resposta.startsWith("400: ERROR_"), resposta.constData());
+            respostas[preEtiqueta].append(QString::fromLatin1(resposta));
+        }
+        const QDir pasta(operacao.planta.pasta.filePath("etiquetas"));
+        QTRY_COMPARE_WITH_TIMEOUT(pasta.entryList({"*.zpl"}, QDir::Files).size(), casos.size(), 20000);
+        QStringList etiquetas;
+        for (const QString& arquivo : pasta.entryList({"*.zpl"}, QDir::Files, QDir::Name)) {
+            QFile f(pasta.filePath(arquivo));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            etiquetas.append(QString::fromUtf8(f.readAll()));
+        }
+        for (qsizetype i = 0; i < casos.size(); ++i)
+            QVERIFY2(etiquetas[i].contains("^FD" + casos[i].second), qPrintable(etiquetas[i]));
+        operacao.planta.banco.Abrir(ConexaoTeste);
         const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
         QVERIFY(operacao.estacao.Encerrar());

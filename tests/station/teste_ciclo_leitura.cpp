@@ -1,7 +1,8 @@
 // The reading thread's cycle over real loopback sockets: Torfresma boxes answered "200" or
 // "400: " once each (a resent box too), Aplipack messages turned into boxes, garbled messages
-// refused and never stored, a box without its label, the peer restriction, the stop request, the
-// end on an unexpected error and the monitoring log file.
+// refused and never stored, a box without its label, the peer restriction, the stop request (the
+// messages taken before it answered, those sent after it left unread), the end on an unexpected
+// error and the monitoring log file.
 #include "conexao.h"
 #include "planta_teste.h"
 #include "query.h"
@@ -65,6 +66,25 @@ private:
         QVERIFY(!FThread->ErroMontagem());
         FThread->ZeraVariaveisThread();
         FThread->start();
+    }
+
+    // The thread set up but not started, as a stop request can find it.
+    void MontarThread()
+    {
+        FThread = new TThreadLeitura(*FJanela, "leitura", TPlantaTeste::Conexao);
+        QVERIFY(!FThread->ErroMontagem());
+        FThread->ZeraVariaveisThread();
+    }
+
+    // Asks the thread not yet started to stop once SLOT holds QUANTIDADE messages, has DEPOIS sent
+    // after the request, then runs the thread to its end.
+    void PararComMensagensRecebidas(TSlotEntrega& slot, int quantidade, const std::function<void()>& depois)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(slot.Quantidade(), quantidade, 10000);
+        FThread->SolicitarParada();
+        depois();
+        FThread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(FThread->isFinished(), 20000);
     }
 
     void PararThread()
@@ -306,6 +326,54 @@ private slots:
         QTRY_VERIFY(!FJanela->Status().isEmpty());
         QVERIFY2(FJanela->Status().last().contains("equipamento.invalid"), qPrintable(FJanela->Status().join('|')));
         VerificarIntrusoRecusado();
+    }
+
+    // The messages the link took before a stop are registered and answered before the thread
+    // ends; what the equipment sends after the request stays unread.
+    void Torfresma_paradaRespondeAsRecebidas_seguinteNaoLida()
+    {
+        MontarThread();
+        QTcpSocket equipamento;
+        equipamento.connectToHost(QHostAddress::LocalHost, FPorta);
+        QVERIFY(equipamento.waitForConnected(5000));
+        equipamento.write((StringCaixa("12345", 1001, 2, "20500") + StringCaixa("12345", 9999, 2, "20500")
+                           + StringCaixa("12345", 1002, 2, "20500")).toLatin1());
+        TSlotEntrega& slot = FJanela->Slots().vRetornossServerAutomatizacao;
+        PararComMensagensRecebidas(slot, 3, [&] {
+            equipamento.write(StringCaixa("12345", 1003, 2, "20500").toLatin1());
+            equipamento.flush();
+        });
+        const QString esperadas = "200: Transação OK" + Erro0004 + "200: Transação OK";
+        QByteArray respostas;
+        QTRY_COMPARE_WITH_TIMEOUT((respostas += equipamento.readAll(), QString::fromLatin1(respostas)), esperadas, 10000);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 2);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 3);
+        QCOMPARE(slot.Quantidade(), 0);
+    }
+
+    void Aplipack_paradaRegistraAsRecebidas_seguinteNaoLida()
+    {
+        QTcpServer equipamento;
+        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"fornecedor_esteira_automat", "Aplipack"}, {"port_automatizacao", equipamento.serverPort()}},
+                           "id_linha_producao = 1");
+        for (const qint64 pre : {1001, 1002, 1003})
+            FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", QString::number(1233566 + pre)}},
+                               "id_pre_etiqueta = " + QString::number(pre));
+        FJanela->linha.fornecedorEsteiraAutomat = "Aplipack";
+        MontarThread();
+        QTRY_VERIFY(equipamento.hasPendingConnections());
+        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        estacao->write("AB1234567X012345R02Y20.50AB1234568X012345R02Y20.50");
+        estacao->flush();
+        PararComMensagensRecebidas(FJanela->Slots().vRetornossClientAutomatizacao, 2, [&] {
+            estacao->write("AB1234569X012345R02Y20.50");
+            estacao->flush();
+        });
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 2);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica", "id_pre_etiqueta IN (1001, 1002)"), 2);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 2);
+        QCOMPARE(FJanela->Slots().vRetornossClientAutomatizacao.Quantidade(), 0);
     }
 
     void Aplipack_mensagemViraCaixa()

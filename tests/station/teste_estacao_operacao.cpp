@@ -1,9 +1,11 @@
 // The station window running its reading thread for real: boxes sent over loopback are answered
-// and appear in the grid; F10 held down, the stop button, the end on a database error (stopped with its reason,
-// or started again with the restart option), the periodic replacement of the thread, a
-// listening port that is busy at start, and the operator's close while it runs.
+// and appear in the grid, also refusals of another line's pre-label or of none; F10 held down,
+// the stop button, the end on a database error (stopped with its reason, or started again with the
+// restart option), the periodic replacement of the thread, a listening port that is busy at start,
+// and the operator's close while it runs.
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
+#include "modelo_grade.h"
 #include "planta_teste.h"
 
 #include <QAbstractItemModel>
@@ -110,6 +112,33 @@ private slots:
         QVERIFY(FJanela->isVisible());
         QCOMPARE(avisos, QStringList({"A estação está em execução: clique em Parar (F10) antes de fechar a janela."}));
         QCOMPARE(Enviar(StringCaixa("12345", 1001, 2, "20500")), QString("200: Transação OK"));
+    }
+
+    // A pre-label of another line and one that does not exist are refused by this station: its
+    // grid shows both refusals, though their rows carry the other line and no line.
+    void RecusasDeOutraLinhaESemPreEtiqueta_naGradeDaEstacao()
+    {
+        FPlanta->Inserir("verto_pcp.linha_producao",
+                         {{"id_linha_producao", 2}, {"codigo_empresa", TPlantaTeste::Empresa},
+                          {"descricao", "LINHA DOIS"}, {"ativa", 1}, {"utiliza_esteira_automatizada", 1},
+                          {"fornecedor_esteira_automat", "Torfresma"}, {"tipo_processo", "D"},
+                          {"imprime_etiqueta_erro", 0}, {"permite_selecionar_op", 0}, {"timeout_pesagem", 7000}});
+        FPlanta->Inserir("verto_pcp.pre_etiqueta", {{"id_pre_etiqueta", 2001}, {"id_alfa", "2001"},
+                                                    {"id_linha_producao", 2}, {"amostra", "N"}});
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), Pronto, 20000);
+        const QStringList respostas{Enviar(StringCaixa("12345", 2001, 2, "20500")),
+                                    Enviar(StringCaixa("12345", 99999, 2, "20500"))};
+        QCOMPARE(respostas, QStringList({"400: ERROR_0006: Código sem ordem de produção",
+                                         "400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)"}));
+        QTRY_COMPARE_WITH_TIMEOUT(LinhasGrade(), 2, 10000);
+        const QAbstractItemModel* grade = FJanela->findChild<QTableView*>("cxGrid1")->model();
+        const int mensagem = TModeloGrade::Coluna("Mensagem");
+        QCOMPARE(grade->index(0, mensagem).data().toString(), respostas[1].mid(5));
+        QCOMPARE(grade->index(1, mensagem).data().toString(), respostas[0].mid(5));
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica", "id_linha_producao = 2"), 1);
+        FJanela->btnInicioClick();
+        QTRY_COMPARE_WITH_TIMEOUT(FJanela->Status(), QString("Parado"), 20000);
     }
 
     // F10 starts and stops a station that can run; held down, its repeats change nothing.
