@@ -124,8 +124,10 @@ TConfiguracao TConfiguracao::Ler(const QString& arquivo)
     if (c.driver == TDriverBanco::PostgreSQL && (c.nome.isEmpty() || c.usuario.isEmpty()))
         throw EErroConfiguracao("Informe o nome do banco e o usuário ([banco] nome, usuario).");
 
-    c.senha = LerSegredo("ESTACAO_SENHA_BANCO", info, ini.value("banco/arquivo_senha").toString(),
-                         "arquivo_senha");
+    // Only a server login has a password: a database of its own (SQLite) does not read the file.
+    if (c.driver == TDriverBanco::PostgreSQL)
+        c.senha = LerSegredo("ESTACAO_SENHA_BANCO", info, ini.value("banco/arquivo_senha").toString(),
+                             "arquivo_senha");
     c.senhaPapel = LerSegredo("ESTACAO_SENHA_PAPEL", info,
                               ini.value("sessao/arquivo_senha_papel").toString(),
                               "arquivo_senha_papel");

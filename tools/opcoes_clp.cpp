@@ -48,6 +48,8 @@ void LerOpcao(TOpcoesClp& o, const QStringList& argumentos, qsizetype& i, bool& 
         o.caixaVazia = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000001));
     else if (a == "--excecao-a-cada")
         o.excecaoACada = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000000));
+    else if (a == "--recusar-dados")
+        o.recusarDados = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000001));
     else if (a == "--fechar-na-escrita-dsr")
         o.fecharNaEscritaDsr = static_cast<int>(LerInteiro(a, LerValor(argumentos, i), 1, 1000000));
     else if (a == "--desligar-na-caixa")
@@ -99,7 +101,7 @@ QString TOpcoesClp::Ajuda()
         "      [--tag-dsr NOME] [--tag-dtr NOME] [--tag-dados NOME] [--intervalo MS]\n"
         "      [--quantidade N] [--espera-dsr MS] [--pre-etiqueta-inicial ID] [--produto CODIGO]\n"
         "      [--pecas N] [--gramas G] [--zero-unico] [--caixa-vazia N] [--excecao-a-cada N]\n"
-        "      [--fechar-na-escrita-dsr N] [--desligar-na-caixa N]\n"
+        "      [--recusar-dados N] [--fechar-na-escrita-dsr N] [--desligar-na-caixa N]\n"
         "\n"
         "Simula o CLP de uma esteira Asuan diante da estação de produção: um servidor Modbus TCP\n"
         "em 127.0.0.1:P cujos registradores de retenção (holding registers, 0 a 65535, todos 0 no\n"
@@ -161,6 +163,8 @@ QString TOpcoesClp::Ajuda()
         "                            ou geradas seguem depois dela\n"
         "  --excecao-a-cada N        responde um pedido de cada N (o N-º, o 2N-º...) com uma\n"
         "                            exceção Modbus (falha do servidor), sem ler nem escrever nada\n"
+        "  --recusar-dados N         responde com uma exceção Modbus as três primeiras leituras\n"
+        "                            das tags de dados da N-ª caixa oferecida\n"
         "  --fechar-na-escrita-dsr N fecha a conexão do cliente ao receber a N-ª escrita de\n"
         "                            DSR = 1, sem escrevê-la nem responder\n"
         "  --desligar-na-caixa N     termina, como um CLP desligado, quando a estação pega a N-ª\n"

@@ -24,6 +24,7 @@ struct TOpcoesClp {
     bool zeroUnico = false;          // one 0 after a box, the registers after it left as they were
     int caixaVazia = 0;              // the N-th box offered has every data register at 0
     int excecaoACada = 0;            // every N-th request is answered with a Modbus exception
+    int recusarDados = 0;            // the reads of the N-th box's data registers are refused 3 times
     int fecharNaEscritaDsr = 0;      // the N-th write of DSR = 1 closes the connection
     int desligarNaCaixa = 0;         // the simulator ends when the station takes the N-th box
 

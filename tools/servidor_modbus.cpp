@@ -30,6 +30,12 @@ bool TPedidoModbus::Escreve(int registrador, quint16 valor) const
     return indice >= 0 && indice < valores.size() && valores[indice] == valor;
 }
 
+bool TPedidoModbus::Le(int registrador) const
+{
+    return funcao == MODBUS_FC_READ_HOLDING_REGISTERS && registrador >= registro
+           && registrador < registro + quantidade;
+}
+
 TServidorModbus::TServidorModbus()
     : registradores(modbus_mapping_new(0, 0, QuantidadeRegistradores, 0))
 {
@@ -112,7 +118,10 @@ TPedidoModbus TServidorModbus::LerPedido(const uint8_t* requisicao, int tamanho)
     const uint8_t* corpo = requisicao + cabecalho;
     const int resto = tamanho - cabecalho;
     pedido.funcao = corpo[0];
-    if (pedido.funcao == MODBUS_FC_WRITE_SINGLE_REGISTER && resto >= 5) {
+    if (pedido.funcao == MODBUS_FC_READ_HOLDING_REGISTERS && resto >= 5) {
+        pedido.registro = LerPalavra(corpo + 1);
+        pedido.quantidade = LerPalavra(corpo + 3);
+    } else if (pedido.funcao == MODBUS_FC_WRITE_SINGLE_REGISTER && resto >= 5) {
         pedido.registro = LerPalavra(corpo + 1);
         pedido.valores.append(LerPalavra(corpo + 3));
     } else if (pedido.funcao == MODBUS_FC_WRITE_MULTIPLE_REGISTERS && resto >= 6) {

@@ -14,14 +14,17 @@
 class QSocketNotifier;
 
 // A client's request as the server sees it before answering: its function code and, for a write,
-// the registers written from REGISTRO on.
+// the registers written from REGISTRO on; for a read, the QUANTIDADE registers read from REGISTRO.
 struct TPedidoModbus {
     int funcao = 0;
     int registro = 0;
+    int quantidade = 0;
     QList<quint16> valores;
 
     // Whether it writes VALOR to REGISTRADOR.
     bool Escreve(int registrador, quint16 valor) const;
+    // Whether it reads REGISTRADOR.
+    bool Le(int registrador) const;
 };
 
 // How the server handles a request: answers it, answers it with a Modbus exception without doing

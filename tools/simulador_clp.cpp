@@ -119,12 +119,17 @@ private:
             Concluir();
     }
 
-    // A request the PLC refuses (--excecao-a-cada) or a write of DSR = 1 that drops the link
-    // (--fechar-na-escrita-dsr).
+    // A request the PLC refuses (--excecao-a-cada, --recusar-dados) or a write of DSR = 1 that
+    // drops the link (--fechar-na-escrita-dsr).
     TAtendimento Triar(const TPedidoModbus& pedido)
     {
         if (opcoes.excecaoACada > 0 && ++pedidos % opcoes.excecaoACada == 0)
             return TAtendimento::Excecao;
+        if (etapa == TEtapa::Oferecida && proxima + 1 == opcoes.recusarDados && pedido.Le(tags.dados[0])
+            && recusasDados < 3) {
+            EscreverAviso(QString("leitura %1 dos dados da caixa %2 recusada.").arg(++recusasDados).arg(proxima + 1));
+            return TAtendimento::Excecao;
+        }
         if (opcoes.fecharNaEscritaDsr > 0 && pedido.Escreve(tags.dsr, 1)
             && ++escritasDsr == opcoes.fecharNaEscritaDsr) {
             EscreverAviso(QString("conexão fechada na escrita %1 de DSR = 1, sem escrevê-la.").arg(escritasDsr));
@@ -206,6 +211,7 @@ private:
     int semResposta = 0;
     int pedidos = 0;
     int escritasDsr = 0;
+    int recusasDados = 0;
     bool encerrado = false;
     QElapsedTimer relogio;
     TServidorModbus servidor;

@@ -234,8 +234,10 @@ QStringList VerificarInvariante(const QString& conexao, const TRespostas& respos
     numeros.Open();
     for (numeros.First(); !numeros.Eof(); numeros.Next())
         falhas.append("número de caixa repetido: " + numeros.FieldByName("numero_caixa").AsString());
+    // A PLC's tag that could not be read (ERROR_9996, ERROR_9997) gave no message to keep.
     TQuery semMensagem(conexao, "SELECT COUNT(*) AS n FROM verto_pcp.producao_automatica"
-                                " WHERE string_plc IS NULL OR string_plc = ''");
+                                " WHERE (string_plc IS NULL OR string_plc = '')"
+                                " AND mensagem_erro NOT LIKE 'ERROR_9996%' AND mensagem_erro NOT LIKE 'ERROR_9997%'");
     semMensagem.Open();
     if (semMensagem.FieldByName("n").AsInteger() > 0)
         falhas.append(semMensagem.FieldByName("n").AsString() + " linhas de auditoria sem mensagem");

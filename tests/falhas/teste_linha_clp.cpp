@@ -1,9 +1,9 @@
 // The demo's Asuan line (line 3) run as a plant runs it, with the PLC simulator over loopback
 // Modbus TCP: every box is taken once and DSR comes back to 1 after it, stored or refused (a box
 // without pieces); the PLC restarting between boxes and in the middle of one; the link dropping
-// as DSR = 1 is written; a PLC refusing one request in seven; a box shorter than the one before
-// ended by a single 0; a box without data; and the set-up errors: the tag client missing, the PLC
-// not answering, a tag the PLC does not know. A PLC that cannot be reached is said with the cause.
+// as DSR = 1 is written; a PLC refusing one request in seven, or a box's data; a box shorter than
+// the one before ended by a single 0; a box without data; and the set-up errors: the tag client
+// missing, the PLC not answering, a tag the PLC does not know. A PLC that cannot be reached is said with the cause.
 #include "estacao_falhas.h"
 
 #include "conexao.h"
@@ -226,6 +226,29 @@ private slots:
         QCOMPARE(gravadas.size(), auditoria.size());
         for (qsizetype i = 0; i < gravadas.size(); ++i)
             QVERIFY2(gravadas[i].startsWith(auditoria[i]), qPrintable(gravadas.join('\n')));
+        ConferirLinha(clp->Saida());
+        QVERIFY(operacao.estacao.Encerrar());
+    }
+
+    // A PLC that refuses to read a box's data registers (all three tries of a poll): one audit row
+    // with ERROR_9997 and its cause, and the box is taken at the next poll.
+    void LeituraDosDadosRecusada_ERROR_9997EACaixaDepois()
+    {
+        const quint16 porta = PortaLivre();
+        const QStringList caixas{StringCaixa("12345", 30001, 2, "20500"), StringCaixa("12345", 30002, 2, "20500")};
+        auto clp = IniciarClp(porta, EscreverCaixas(FPasta.path(), caixas), {"--recusar-dados", "2"});
+        TPlantaEmOperacao operacao({"--line", "3"}, {}, PrepararLinha(porta));
+        QVERIFY2(clp->AguardarFim(60000), qPrintable(clp->Saida() + operacao.estacao.Saida()));
+        QCOMPARE(clp->CodigoSaida(), 0);
+        QCOMPARE(clp->Saida().count("dos dados da caixa 2 recusada"), 3);
+        operacao.planta.banco.Abrir(ConexaoTeste);
+        const QString causa = QString("o CLP 127.0.0.1:%1 aceita conexões, mas não atendeu o pedido").arg(porta);
+        const QStringList esperadas{caixas[0] + " -> " + Gravada, " -> " + SemDados + " (" + causa + ")",
+                                    caixas[1] + " -> " + Gravada};
+        const QStringList gravadas = Auditoria();
+        QCOMPARE(gravadas.size(), esperadas.size());
+        for (qsizetype i = 0; i < gravadas.size(); ++i)
+            QVERIFY2(gravadas[i].startsWith(esperadas[i]), qPrintable(gravadas.join('\n')));
         ConferirLinha(clp->Saida());
         QVERIFY(operacao.estacao.Encerrar());
     }

@@ -122,6 +122,10 @@ private slots:
                                         << "Linha de produção inválida";
         QTest::newRow("banco sqlite ausente") << QStringList({"--config", "@", "--headless"})
                                               << "[banco]\ndriver=sqlite\ncaminho=banco\n" << "db init";
+        // The sample configuration's login password file means nothing to a database of its own.
+        QTest::newRow("sqlite ausente, sem o arquivo de senha do login")
+            << QStringList({"--config", "@", "--headless"})
+            << "[banco]\ndriver=sqlite\ncaminho=banco\narquivo_senha=senha_banco\n" << "db init";
         QTest::newRow("servidor inalcançável")
             << QStringList({"--config", "@", "--headless"})
             << "[banco]\ndriver=postgresql\nhost=127.0.0.1\nporta=1\nnome=x\nusuario=y\n"
