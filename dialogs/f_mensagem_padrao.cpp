@@ -47,7 +47,6 @@ QLabel* CriarRotuloMensagem(QWidget* dono)
     return rotulo;
 }
 
-
 } // namespace
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)

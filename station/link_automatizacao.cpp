@@ -85,12 +85,6 @@ void TSituacaoLink::Limpar()
     FTexto.clear();
 }
 
-QString TSituacaoLink::Ler() const
-{
-    QMutexLocker l(&FTrava);
-    return FTexto;
-}
-
 void TSituacaoLink::Mostrar(const std::function<void(const QString&)>& mostrar) const
 {
     QMutexLocker l(&FTrava);
@@ -431,36 +425,15 @@ bool TLinksAutomatizacao::ClienteAtivo()
 
 void TLinksAutomatizacao::Fechar()
 {
-    if (!FThread)
-        return;
-    NaThread([this] {
-        if (FServidor)
-            FServidor->Fechar();
-        if (FCliente)
-            FCliente->Fechar();
-    });
+    EmCadaLink([](auto& link) { link.Fechar(); });
 }
 
 void TLinksAutomatizacao::Suspender()
 {
-    if (!FThread)
-        return;
-    NaThread([this] {
-        if (FServidor)
-            FServidor->Suspender();
-        if (FCliente)
-            FCliente->Suspender();
-    });
+    EmCadaLink([](auto& link) { link.Suspender(); });
 }
 
 void TLinksAutomatizacao::Retomar()
 {
-    if (!FThread)
-        return;
-    NaThread([this] {
-        if (FServidor)
-            FServidor->Retomar();
-        if (FCliente)
-            FCliente->Retomar();
-    });
+    EmCadaLink([](auto& link) { link.Retomar(); });
 }

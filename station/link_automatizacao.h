@@ -18,6 +18,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 // How the operator's texts name the peer of a connection that failed.
 struct TNomesPar {
@@ -31,10 +35,6 @@ struct TNomesPar {
 // Why a port could not be listened on, or a connection to PAR failed or ended, as the operator
 // reads it.
 QString DescreverErroSocket(QAbstractSocket::SocketError erro, const QString& textoSistema, const TNomesPar& par);
-#include <QTimer>
-#include <atomic>
-#include <functional>
-#include <memory>
 
 // What a link reports: its situation changed (empty: it can receive), or a line for the log.
 struct TAvisosLink {
@@ -50,7 +50,6 @@ public:
     void Definir(const QString& situacao);
     // Back to empty without a notice (the link was closed).
     void Limpar();
-    QString Ler() const;
     // Hands the situation to MOSTRAR while no change can come between, so that a status shown
     // from another thread is never older than the change's own notice.
     void Mostrar(const std::function<void(const QString&)>& mostrar) const;
@@ -192,6 +191,19 @@ public:
 private:
     // Runs ACAO on the link thread, started the first time, and waits for it.
     void NaThread(const std::function<void()>& acao);
+    // Runs ACAO on the link thread for the server and the client that exist.
+    template <typename Acao>
+    void EmCadaLink(Acao acao)
+    {
+        if (!FThread)
+            return;
+        NaThread([&] {
+            if (FServidor)
+                acao(*FServidor);
+            if (FCliente)
+                acao(*FCliente);
+        });
+    }
 
     std::unique_ptr<QThread> FThread;
     std::unique_ptr<QObject> FContexto;

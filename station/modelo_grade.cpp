@@ -99,9 +99,6 @@ TModeloGrade::TLinhaGrade TModeloGrade::LerLinha(const TQuery& consulta)
 
 QVector<TModeloGrade::TLinhaGrade> TModeloGrade::Ler(qint64 posteriorA, qint64 anteriorA, int limite)
 {
-    const QString comando = Comandos::MainTable(FLinha == 0 ? QList<qint64>() : FProprias.values(FLinha));
-    if (comando != FConsulta.SQL())
-        FConsulta.SetSQL(comando);
     FConsulta.Close();
     FConsulta.ParamByName("data_criacao").AsDateTime(FDia.startOfDay());
     FConsulta.ParamByName("data_seguinte").AsDateTime(FDia.addDays(1).startOfDay());
@@ -117,11 +114,32 @@ QVector<TModeloGrade::TLinhaGrade> TModeloGrade::Ler(qint64 posteriorA, qint64 a
     return linhas;
 }
 
+// The statement changes only with the line shown and the station's own rows of it, not at every
+// refresh.
+void TModeloGrade::DefinirComando()
+{
+    FConsulta.Close();
+    FConsulta.SetSQL(Comandos::MainTable(FLinha == 0 ? QList<qint64>() : FProprias.value(FLinha)));
+}
+
+void TModeloGrade::IncluirPropria(qint64 linha, qint64 id)
+{
+    if (linha == 0)
+        return;
+    QList<qint64>& ids = FProprias[linha];
+    ids.append(id);
+    if (ids.size() > MaximoProprias)
+        ids.removeFirst();
+    if (linha == FLinha)
+        DefinirComando();
+}
+
 void TModeloGrade::Abrir(const QDate& dia, qint64 linha)
 {
     beginResetModel();
     FDia = dia;
     FLinha = linha;
+    DefinirComando();
     FLimite = TamanhoPagina;
     FLinhas = Ler(0, std::numeric_limits<qint64>::max(), TamanhoPagina);
     FMaisAntigas = FLinhas.size() == TamanhoPagina;

@@ -5,7 +5,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDate>
-#include <QMultiHash>
+#include <QHash>
+#include <QList>
 #include <QVariant>
 #include <QVector>
 #include <optional>
@@ -30,6 +31,7 @@ class TModeloGrade : public QAbstractTableModel {
 
 public:
     static constexpr int TamanhoPagina = 200;
+    static constexpr int MaximoProprias = 1000;
 
     // CONSULTA: the query of the day's rows on the window's connection; the model gives it its
     // statement (MainTable, with the station's own rows of the line shown).
@@ -41,8 +43,9 @@ public:
     // after rows with a higher id were shown.
     void AcrescentarNovas();
     // Row ID, written by this station while it read line LINHA, carries another line or none (a
-    // refused pre-label of another line, an unknown one): it is shown with LINHA's rows.
-    void IncluirPropria(qint64 linha, qint64 id) { FProprias.insert(linha, id); }
+    // refused pre-label of another line, an unknown one): it is shown with LINHA's rows (line 0,
+    // every line, shows it already).
+    void IncluirPropria(qint64 linha, qint64 id);
     // Whether the rows shown are those of DIA and LINHA.
     bool Mostra(const QDate& dia, qint64 linha) const { return FDia == dia && FLinha == linha; }
 
@@ -68,6 +71,7 @@ private:
     // The rows with ids between POSTERIORA and ANTERIORA, newest first, at most LIMITE of them.
     QVector<TLinhaGrade> Ler(qint64 posteriorA, qint64 anteriorA, int limite);
     static TLinhaGrade LerLinha(const TQuery& consulta);
+    void DefinirComando();
     // Puts LINHA in its place by id unless it is held already.
     void InserirEmOrdem(const TLinhaGrade& linha);
     void DescartarExcedentes();
@@ -82,7 +86,9 @@ private:
     // Older rows than those held may exist.
     bool FMaisAntigas = false;
     // The station's own rows of other lines, by the line that read them.
-    QMultiHash<qint64, qint64> FProprias;
+    // The station's own rows of other lines or none, by the line that read them: the newest
+    // MaximoProprias of each line, so the statement stays small on a station that never stops.
+    QHash<qint64, QList<qint64>> FProprias;
     // How many rows are held at most: a page, or as many as the operator scrolled through.
     int FLimite = TamanhoPagina;
 };

@@ -374,8 +374,9 @@ void TThreadLeitura::InserirAuditoria(const QVariant& id, const QVariant& idLinh
     q.ParamByName("mensagem_erro").AsString(TextoAuditoria(mensagem));
     q.ParamByName("id_tabela_pcp").Value(idTabelaPcp);
     q.ExecSQL();
+    // "TODAS" (line 0) shows every line's rows already.
     const qint64 linhaLida = static_cast<qint64>(FJanela.LinhaSelecionada().idLinhaProducao);
-    if (idLinha.isNull() || static_cast<qint64>(idLinha.toDouble()) != linhaLida)
+    if (linhaLida != 0 && (idLinha.isNull() || static_cast<qint64>(idLinha.toDouble()) != linhaLida))
         FJanela.IncluirAuditoriaNaGrade(linhaLida, static_cast<qint64>(id.toDouble()));
 }
 

@@ -343,3 +343,27 @@ void LiberarEscrita(const QString& conexao)
 {
     TConexao::Desfazer(conexao);
 }
+
+QByteArray CodigoBarras(qint64 preEtiqueta)
+{
+    return StringCaixa("12345", preEtiqueta, 2, "").chopped(1).toLatin1();
+}
+
+void PrepararLinhaLeitor(const QString& conexao, quint16 porta, int pesagem)
+{
+    TQuery linha(conexao, "UPDATE verto_pcp.linha_producao SET timeout_pesagem = :pesagem WHERE id_linha_producao = 2");
+    linha.ParamByName("pesagem").AsInteger(pesagem);
+    linha.ExecSQL();
+    if (porta != 0) {
+        TQuery q(conexao, "UPDATE verto_pcp.parametro_balanca_item SET ip_porta = :porta");
+        q.ParamByName("porta").AsInteger(porta);
+        q.ExecSQL();
+        return;
+    }
+    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca_item SET comunicacao = 'S', porta = 'COM2',"
+                    " ip = NULL, ip_porta = NULL")
+        .ExecSQL();
+    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca SET bits_segundos = 9600, bits_dados = 8,"
+                    " bits_parada = 1, paridade = 'NENHUM', controle_fluxo = 'NENHUM'")
+        .ExecSQL();
+}

@@ -143,6 +143,12 @@ private:
     std::unique_ptr<QProcess> FSocat;
 };
 
+// A barcode of the demo's product 12345 and pre-label PREETIQUETA, as a reader sends it.
+QByteArray CodigoBarras(qint64 preEtiqueta);
+// The demo's reader line 2 weighs for PESAGEM ms instead of 7 s, its scale being the network scale
+// on PORTA or, with PORTA 0, the serial scale COM2 at 9600 bits/s.
+void PrepararLinhaLeitor(const QString& conexao, quint16 porta, int pesagem);
+
 // Holds the database's write lock (SQLite) or the stock entries' table (PostgreSQL) on the
 // connection CONEXAO until Liberar, as another program holding a long transaction would.
 void BloquearEscrita(const QString& conexao, TDriverBanco driver);

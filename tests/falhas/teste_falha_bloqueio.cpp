@@ -86,50 +86,50 @@ private slots:
         QVERIFY(estacao.Encerrar());
     }
 
-    void SigtermDuranteUmaCaixa_respondidaAntesDoFim()
+    void SigtermDuranteUmaCaixa_respondidasAntesDoFim_seguinteNaoLida_data()
     {
-        TPlantaEmOperacao operacao;
-        TPlantaDemo& planta = operacao.planta;
-        TEstacaoTeste& estacao = operacao.estacao;
-        TEsteiraCrua esteira(planta.portaEsteira);
-        QVERIFY(BloquearEEnviar(planta, esteira));
-        QVERIFY(estacao.Aguardar("Processando Retorno...", 20000));
-        kill(static_cast<pid_t>(estacao.Pid()), SIGTERM);
-        QTest::qWait(1500);
-        QVERIFY(estacao.Rodando());
-        LiberarEscrita(ConexaoTeste);
-        QCOMPARE(esteira.Respostas(1, 30000), QStringList({Ok}));
-        QVERIFY(estacao.AguardarFim(30000));
-        QCOMPARE(estacao.CodigoSaida(), 0);
-        QCOMPARE(Entradas(1001), 1);
-        const QStringList falhas = VerificarInvariante(ConexaoTeste, {{1001, {Ok}}});
-        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        QTest::addColumn<QList<qint64>>("naFila");
+        QTest::addColumn<QList<qint64>>("depois");
+        QTest::newRow("uma caixa") << QList<qint64>() << QList<qint64>();
+        QTest::newRow("com caixas na fila e uma depois da parada") << QList<qint64>({1002, 1003})
+                                                                   << QList<qint64>({1004});
     }
 
-    // Boxes taken while another waits for the database are answered before the station ends on a
-    // SIGTERM; one sent after the stop is left unread, without an answer or a stock entry.
-    void SigtermComCaixasNaFila_respondidasAntesDoFim_seguinteNaoLida()
+    // SIGTERM while a box waits for the database: it and the boxes taken behind it are answered
+    // before the station ends; a box sent after the stop is left unread, without an answer or a
+    // stock entry.
+    void SigtermDuranteUmaCaixa_respondidasAntesDoFim_seguinteNaoLida()
     {
+        QFETCH(QList<qint64>, naFila);
+        QFETCH(QList<qint64>, depois);
         TPlantaEmOperacao operacao;
         TPlantaDemo& planta = operacao.planta;
         TEstacaoTeste& estacao = operacao.estacao;
         TEsteiraCrua esteira(planta.portaEsteira);
         QVERIFY(BloquearEEnviar(planta, esteira));
         QVERIFY(estacao.Aguardar("Processando Retorno...", 20000));
-        esteira.Escrever(Caixa(1002) + Caixa(1003));
-        QTest::qWait(1000);
+        for (const qint64 pre : naFila)
+            esteira.Escrever(Caixa(pre));
+        QTest::qWait(naFila.isEmpty() ? 0 : 1000);
         kill(static_cast<pid_t>(estacao.Pid()), SIGTERM);
         QTest::qWait(1500);
-        esteira.Escrever(Caixa(1004));
+        for (const qint64 pre : depois)
+            esteira.Escrever(Caixa(pre));
         QVERIFY(estacao.Rodando());
         LiberarEscrita(ConexaoTeste);
-        QCOMPARE(esteira.Respostas(4, 30000), QStringList({Ok, Ok, Ok}));
+        const QList<qint64> respondidas = QList<qint64>({1001}) + naFila;
+        TRespostas respostas;
+        for (const qint64 pre : respondidas)
+            respostas.insert(pre, {Ok});
+        QCOMPARE(esteira.Respostas(static_cast<int>(respondidas.size() + depois.size()), 30000),
+                 QStringList(respondidas.size(), Ok));
         QVERIFY(estacao.AguardarFim(30000));
         QCOMPARE(estacao.CodigoSaida(), 0);
-        for (const qint64 pre : {1001, 1002, 1003})
+        for (const qint64 pre : respondidas)
             QCOMPARE(Entradas(pre), 1);
-        QCOMPARE(Entradas(1004), 0);
-        const QStringList falhas = VerificarInvariante(ConexaoTeste, {{1001, {Ok}}, {1002, {Ok}}, {1003, {Ok}}});
+        for (const qint64 pre : depois)
+            QCOMPARE(Entradas(pre), 0);
+        const QStringList falhas = VerificarInvariante(ConexaoTeste, respostas);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
     }
 };

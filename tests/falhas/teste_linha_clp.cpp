@@ -74,6 +74,16 @@ QStringList Auditoria()
     return linhas;
 }
 
+// The audit rows, in the order written, each starting with its line of ESPERADAS (an empty
+// message in ESPERADAS stands for any outcome).
+void ConferirAuditoria(const QStringList& esperadas)
+{
+    const QStringList gravadas = Auditoria();
+    QCOMPARE(gravadas.size(), esperadas.size());
+    for (qsizetype i = 0; i < gravadas.size(); ++i)
+        QVERIFY2(gravadas[i].startsWith(esperadas[i]), qPrintable(gravadas.join('\n')));
+}
+
 // What must hold after any run of the PLC line: the rule of every station (the PLC's answer, DSR
 // back at 1, tells nothing of the box's outcome, so no answers are given to it) and one audit row
 // for each box whose DSR came back.
@@ -222,10 +232,7 @@ private slots:
         QCOMPARE(clp->CodigoSaida(), 0);
         QCOMPARE(clp->Saida().count("-> DSR 1"), auditoria.size());
         operacao.planta.banco.Abrir(ConexaoTeste);
-        const QStringList gravadas = Auditoria();
-        QCOMPARE(gravadas.size(), auditoria.size());
-        for (qsizetype i = 0; i < gravadas.size(); ++i)
-            QVERIFY2(gravadas[i].startsWith(auditoria[i]), qPrintable(gravadas.join('\n')));
+        ConferirAuditoria(auditoria);
         ConferirLinha(clp->Saida());
         QVERIFY(operacao.estacao.Encerrar());
     }
@@ -243,12 +250,8 @@ private slots:
         QCOMPARE(clp->Saida().count("dos dados da caixa 2 recusada"), 3);
         operacao.planta.banco.Abrir(ConexaoTeste);
         const QString causa = QString("o CLP 127.0.0.1:%1 aceita conexões, mas não atendeu o pedido").arg(porta);
-        const QStringList esperadas{caixas[0] + " -> " + Gravada, " -> " + SemDados + " (" + causa + ")",
-                                    caixas[1] + " -> " + Gravada};
-        const QStringList gravadas = Auditoria();
-        QCOMPARE(gravadas.size(), esperadas.size());
-        for (qsizetype i = 0; i < gravadas.size(); ++i)
-            QVERIFY2(gravadas[i].startsWith(esperadas[i]), qPrintable(gravadas.join('\n')));
+        ConferirAuditoria({caixas[0] + " -> " + Gravada, " -> " + SemDados + " (" + causa + ")",
+                           caixas[1] + " -> " + Gravada});
         ConferirLinha(clp->Saida());
         QVERIFY(operacao.estacao.Encerrar());
     }

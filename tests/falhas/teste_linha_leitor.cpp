@@ -23,11 +23,6 @@ const QString ConexaoTeste = "teste";
 const QString SemPeso = "ERROR_0002: Não leitura de peso na balança";
 const QString TamanhoErrado = "ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres permitidos.: ";
 
-QByteArray CodigoBarras(qint64 preEtiqueta)
-{
-    return StringCaixa("12345", preEtiqueta, 2, "").chopped(1).toLatin1();
-}
-
 // The scale simulator: by default a weight that settles on 20.5 kg after a few frames; EXTRAS
 // change its frames.
 std::unique_ptr<TProcessoTeste> IniciarBalanca(const QStringList& destino, const QStringList& extras = {})
@@ -35,27 +30,6 @@ std::unique_ptr<TProcessoTeste> IniciarBalanca(const QStringList& destino, const
     return std::make_unique<TProcessoTeste>(ProgramaVizinho("simulador_periferico"),
                                             QStringList({"balanca", "--intervalo", "50", "--pesagem", "600000"})
                                                 + destino + extras);
-}
-
-// Line 2 weighs for PESAGEM ms instead of 7 s, its scale being the network scale on PORTA or the
-// serial scale COM2.
-void PrepararLinha(const QString& conexao, quint16 porta, int pesagem = 1500)
-{
-    TQuery linha(conexao, "UPDATE verto_pcp.linha_producao SET timeout_pesagem = :pesagem WHERE id_linha_producao = 2");
-    linha.ParamByName("pesagem").AsInteger(pesagem);
-    linha.ExecSQL();
-    if (porta != 0) {
-        TQuery q(conexao, "UPDATE verto_pcp.parametro_balanca_item SET ip_porta = :porta");
-        q.ParamByName("porta").AsInteger(porta);
-        q.ExecSQL();
-        return;
-    }
-    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca_item SET comunicacao = 'S', porta = 'COM2',"
-                          " ip = NULL, ip_porta = NULL")
-        .ExecSQL();
-    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca SET bits_segundos = 9600, bits_dados = 8,"
-                          " bits_parada = 1, paridade = 'NENHUM', controle_fluxo = 'NENHUM'")
-        .ExecSQL();
 }
 
 // The message of the audit row of pre-label PRE once it is there (empty after 20 s).
@@ -112,7 +86,7 @@ struct TLinhaRede {
         : leitor(pasta, nome),
           balanca(IniciarBalanca(Destino())),
           operacao({"--line", "2"}, {{"portas/COM1", leitor.Estacao()}},
-                   [porta = porta, pesagem](TPlantaDemo& planta) { PrepararLinha(planta.conexao, porta, pesagem); })
+                   [porta = porta, pesagem](TPlantaDemo& planta) { PrepararLinhaLeitor(planta.conexao, porta, pesagem); })
     {
         operacao.planta.banco.Abrir(ConexaoTeste);
     }
@@ -148,7 +122,7 @@ private slots:
         auto balanca = IniciarBalanca({"--porta", QString::number(porta)});
         TPlantaDemo planta;
         QSettings(planta.ini, QSettings::IniFormat).setValue("portas/COM1", leitor.Estacao());
-        PrepararLinha(planta.conexao, porta);
+        PrepararLinhaLeitor(planta.conexao, porta, 1500);
         auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
         TEstacaoTeste estacao(planta.ini, {"--line", "2"});
         QVERIFY2(estacao.Aguardar("Leitor de código de barras (porta \"COM1\") não está aberto: porta não encontrada."
@@ -196,7 +170,7 @@ private slots:
         auto balanca = IniciarBalanca({"--serial", ponteBalanca->Dispositivo()}, {"--nunca-estavel"});
         TPlantaEmOperacao operacao({"--line", "2"},
                                    {{"portas/COM1", leitor.Estacao()}, {"portas/COM2", ponteBalanca->Estacao()}},
-                                   [](TPlantaDemo& planta) { PrepararLinha(planta.conexao, 0); });
+                                   [](TPlantaDemo& planta) { PrepararLinhaLeitor(planta.conexao, 0, 1500); });
         operacao.planta.banco.Abrir(ConexaoTeste);
         leitor.Ler(CodigoBarras(2003));
         QCOMPARE(AguardarAuditoria(2003), QString("ERROR_0002: Não leitura de peso na balança"));
@@ -260,7 +234,7 @@ private slots:
         auto balanca = IniciarBalanca(destino, {"--nunca-estavel"});
         TPlantaEmOperacao operacao({"--line", "2"},
                                    {{"portas/COM1", leitor.Estacao()}, {"portas/COM2", ponteBalanca.Estacao()}},
-                                   [](TPlantaDemo& planta) { PrepararLinha(planta.conexao, 0); });
+                                   [](TPlantaDemo& planta) { PrepararLinhaLeitor(planta.conexao, 0, 1500); });
         operacao.planta.banco.Abrir(ConexaoTeste);
         leitor.Ler(CodigoBarras(2003));
         QCOMPARE(AguardarAuditoria(2003), SemPeso);

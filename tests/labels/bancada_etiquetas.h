@@ -84,6 +84,40 @@ protected:
         return job;
     }
 
+    // Waits up to 20 s for the end of JOB.
+    static void Aguardar(const std::shared_ptr<TGeraEtiquetaTesteira>& job)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
+    }
+
+    // Starts the jobs of ETQ for box "A" and for box "B" while the print lock is held, so that they
+    // start together, and waits for both.
+    std::pair<std::shared_ptr<TGeraEtiquetaTesteira>, std::shared_ptr<TGeraEtiquetaTesteira>>
+    ImprimirDuasCaixasJuntas(TEtiqueta etq) const
+    {
+        etq.sqlFixaImpressao = "SELECT 'A' AS \"NUMERO_CAIXA\"";
+        TEtiqueta b = etq;
+        b.sqlFixaImpressao = "SELECT 'B' AS \"NUMERO_CAIXA\"";
+        SecaoImpressao().lock();
+        auto ja = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+        auto jb = TGeraEtiquetaTesteira::CriarEtq(b, false);
+        QTest::qWait(100);
+        SecaoImpressao().unlock();
+        Aguardar(ja);
+        Aguardar(jb);
+        return {ja, jb};
+    }
+
+    // The box of every label received, in order, once there are QUANTIDADE or after 10 s ("AAABBB").
+    QString OrdemDasCaixas(qsizetype quantidade) const
+    {
+        QTest::qWaitFor([&] { return Etiquetas().size() >= quantidade; }, 10000);
+        QString ordem;
+        for (const QString& e : Etiquetas())
+            ordem += e.section("^FD", 1).left(1);
+        return ordem;
+    }
+
     std::unique_ptr<TPlantaTeste> FPlanta;
     std::unique_ptr<TSimulador> FSimulador;
     std::unique_ptr<QTemporaryDir> FPasta;

@@ -44,11 +44,6 @@ private:
         return etq;
     }
 
-    static void Aguardar(const std::shared_ptr<TGeraEtiquetaTesteira>& job)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
-    }
-
 private slots:
     void initTestCase() { IniciarSimulador(); }
 
@@ -303,21 +298,8 @@ private slots:
 
     void DuasTarefas_naoSeIntercalam()
     {
-        TEtiqueta a = Etiqueta(5, "ISENTO");
-        a.sqlFixaImpressao = "SELECT 'A' AS \"NUMERO_CAIXA\"";
-        TEtiqueta b = a;
-        b.sqlFixaImpressao = "SELECT 'B' AS \"NUMERO_CAIXA\"";
-        SecaoImpressao().lock();
-        auto ja = TGeraEtiquetaTesteira::CriarEtq(a, false);
-        auto jb = TGeraEtiquetaTesteira::CriarEtq(b, false);
-        QTest::qWait(100);
-        SecaoImpressao().unlock();
-        Aguardar(ja);
-        Aguardar(jb);
-        QTRY_COMPARE(Etiquetas().size(), 10);
-        QString ordem;
-        for (const QString& e : Etiquetas())
-            ordem += e.section("^FD", 1).left(1);
+        ImprimirDuasCaixasJuntas(Etiqueta(5, "ISENTO"));
+        const QString ordem = OrdemDasCaixas(10);
         QVERIFY2(ordem == "AAAAABBBBB" || ordem == "BBBBBAAAAA", qPrintable(ordem));
     }
 

@@ -37,11 +37,6 @@ private:
         return lpstat.readAllStandardOutput();
     }
 
-    static void Aguardar(const std::shared_ptr<TGeraEtiquetaTesteira>& job)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(job->processoTerminado(), 20000);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -68,21 +63,8 @@ private slots:
     // Two boxes of three copies each, started together: each box's labels come out together.
     void CopiasDaCaixa_juntasNaFila()
     {
-        TEtiqueta a = Etiqueta(3, "ISENTO", "GENERIC");
-        a.sqlFixaImpressao = "SELECT 'A' AS \"NUMERO_CAIXA\"";
-        TEtiqueta b = a;
-        b.sqlFixaImpressao = "SELECT 'B' AS \"NUMERO_CAIXA\"";
-        SecaoImpressao().lock();
-        auto ja = TGeraEtiquetaTesteira::CriarEtq(a, false);
-        auto jb = TGeraEtiquetaTesteira::CriarEtq(b, false);
-        QTest::qWait(100);
-        SecaoImpressao().unlock();
-        Aguardar(ja);
-        Aguardar(jb);
-        QTRY_COMPARE_WITH_TIMEOUT(Etiquetas().size(), 6, 10000);
-        QString ordem;
-        for (const QString& e : Etiquetas())
-            ordem += e.section("^FD", 1).left(1);
+        const auto [ja, jb] = ImprimirDuasCaixasJuntas(Etiqueta(3, "ISENTO", "GENERIC"));
+        const QString ordem = OrdemDasCaixas(6);
         QVERIFY2(ordem == "AAABBB" || ordem == "BBBAAA", qPrintable(ordem));
         QVERIFY(ja->etiquetaImpressa());
         QVERIFY(jb->etiquetaImpressa());

@@ -127,6 +127,26 @@ private:
         return respostas;
     }
 
+    // Line 1 becomes an Aplipack line whose equipment is EQUIPAMENTO, listening on a free port.
+    bool TornarLinhaAplipack(QTcpServer& equipamento)
+    {
+        if (!equipamento.listen(QHostAddress::LocalHost, 0))
+            return false;
+        FPlanta->Atualizar("verto_pcp.linha_producao",
+                           {{"fornecedor_esteira_automat", "Aplipack"}, {"port_automatizacao", equipamento.serverPort()}},
+                           "id_linha_producao = 1");
+        FJanela->linha.fornecedorEsteiraAutomat = "Aplipack";
+        return true;
+    }
+
+    // The station's connection to the Aplipack equipment EQUIPAMENTO; null when none came.
+    static QTcpSocket* ConexaoDaEstacao(QTcpServer& equipamento)
+    {
+        return QTest::qWaitFor([&] { return equipamento.hasPendingConnections(); }, 20000)
+                   ? equipamento.nextPendingConnection()
+                   : nullptr;
+    }
+
 private slots:
     void initTestCase() { qputenv("TMPDIR", FTemporaria.path().toUtf8()); }
 
@@ -354,16 +374,13 @@ private slots:
     void Aplipack_paradaRegistraAsRecebidas_seguinteNaoLida()
     {
         QTcpServer equipamento;
-        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
-        FPlanta->Atualizar("verto_pcp.linha_producao", {{"fornecedor_esteira_automat", "Aplipack"}, {"port_automatizacao", equipamento.serverPort()}},
-                           "id_linha_producao = 1");
+        QVERIFY(TornarLinhaAplipack(equipamento));
         for (const qint64 pre : {1001, 1002, 1003})
             FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", QString::number(1233566 + pre)}},
                                "id_pre_etiqueta = " + QString::number(pre));
-        FJanela->linha.fornecedorEsteiraAutomat = "Aplipack";
         MontarThread();
-        QTRY_VERIFY(equipamento.hasPendingConnections());
-        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        QTcpSocket* estacao = ConexaoDaEstacao(equipamento);
+        QVERIFY(estacao);
         estacao->write("AB1234567X012345R02Y20.50AB1234568X012345R02Y20.50");
         estacao->flush();
         PararComMensagensRecebidas(FJanela->Slots().vRetornossClientAutomatizacao, 2, [&] {
@@ -379,14 +396,11 @@ private slots:
     void Aplipack_mensagemViraCaixa()
     {
         QTcpServer equipamento;
-        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
-        FPlanta->Atualizar("verto_pcp.linha_producao", {{"fornecedor_esteira_automat", "Aplipack"}, {"port_automatizacao", equipamento.serverPort()}},
-                           "id_linha_producao = 1");
+        QVERIFY(TornarLinhaAplipack(equipamento));
         FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", "1234567"}}, "id_pre_etiqueta = 1001");
-        FJanela->linha.fornecedorEsteiraAutomat = "Aplipack";
         IniciarThread();
-        QTRY_VERIFY(equipamento.hasPendingConnections());
-        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        QTcpSocket* estacao = ConexaoDaEstacao(equipamento);
+        QVERIFY(estacao);
         estacao->write("AB1234567X012345R02Y20.50");
         estacao->flush();
         QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.lote_entrada"), 1, 20000);
@@ -404,16 +418,13 @@ private slots:
     void Aplipack_mensagensRecusadas()
     {
         QTcpServer equipamento;
-        QVERIFY(equipamento.listen(QHostAddress::LocalHost, 0));
-        FPlanta->Atualizar("verto_pcp.linha_producao", {{"fornecedor_esteira_automat", "Aplipack"}, {"port_automatizacao", equipamento.serverPort()}},
-                           "id_linha_producao = 1");
+        QVERIFY(TornarLinhaAplipack(equipamento));
         FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", "1234567"}}, "id_pre_etiqueta = 1001");
         FPlanta->Atualizar("verto_pcp.pre_etiqueta", {{"id_alfa", "7777777"}, {"id_linha_producao", 99}},
                            "id_pre_etiqueta = 1002");
-        FJanela->linha.fornecedorEsteiraAutomat = "Aplipack";
         IniciarThread();
-        QTRY_VERIFY(equipamento.hasPendingConnections());
-        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        QTcpSocket* estacao = ConexaoDaEstacao(equipamento);
+        QVERIFY(estacao);
         const QString e0001 = "ERROR_0001: Não leitura de pré-etiqueta na balança";
         const QString e0002 = "ERROR_0002: Não leitura de peso na balança";
         const struct {
@@ -453,8 +464,8 @@ private slots:
         FJanela->linha = {0, TPlantaTeste::Empresa, "TODAS", "Torfresma", 1};
         FJanela->aplipack = TEnderecoAutomatizacao{"127.0.0.1", equipamento.serverPort()};
         IniciarThread();
-        QTRY_VERIFY(equipamento.hasPendingConnections());
-        QTcpSocket* estacao = equipamento.nextPendingConnection();
+        QTcpSocket* estacao = ConexaoDaEstacao(equipamento);
+        QVERIFY(estacao);
         estacao->write("AB1234567X012345R02Y20.50");
         estacao->flush();
         QTRY_COMPARE_WITH_TIMEOUT(FPlanta->Contar("verto_pcp.lote_entrada"), 1, 20000);

@@ -5,6 +5,7 @@
 #include "estacao_falhas.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
+#include "operador_registro.h"
 #include "porta_serial.h"
 #include "query.h"
 #include "trabalhadores_etiqueta.h"
@@ -16,19 +17,6 @@
 namespace {
 
 const QString Pronto = "ERP Disponível - Aguardando Retorno...";
-
-// What the station said to the operator, without dialogs.
-class TOperadorRegistro : public TInterfaceOperador {
-public:
-    QStringList linhas;
-    void Advertir(const QString& texto) override { linhas.append(texto); }
-    void Registrar(const QString& texto) override { linhas.append(texto); }
-};
-
-QByteArray CodigoBarras(const QString& preEtiqueta)
-{
-    return QByteArray("000012345") + preEtiqueta.rightJustified(10, '0').toLatin1() + "R1R02%";
-}
 
 // The message of the audit row of BARCODE once there is one (empty after 20 s).
 QString AguardarAuditoria(const QString& conexao, const QByteArray& codigo)
@@ -58,11 +46,7 @@ struct TLinhaLeitor {
 
     TLinhaLeitor()
     {
-        Executar("UPDATE verto_pcp.linha_producao SET timeout_pesagem = 3000 WHERE id_linha_producao = 2");
-        Executar("UPDATE verto_pcp.parametro_balanca_item SET comunicacao = 'S', porta = 'COM2', ip = NULL,"
-                 " ip_porta = NULL");
-        Executar("UPDATE verto_pcp.parametro_balanca SET bits_segundos = 9600, bits_dados = 8, bits_parada = 1,"
-                 " paridade = 'NENHUM', controle_fluxo = 'NENHUM'");
+        PrepararLinhaLeitor(planta.conexao, 0, 3000);
         impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
         DefinirMapaPortas({{"COM1", leitor.Estacao()}, {"COM2", balanca.Estacao()}});
         TrabalhadoresEtiqueta::DefinirConexaoAdotada(planta.conexao);
@@ -106,12 +90,12 @@ private slots:
         linha.Iniciar();
         QTRY_COMPARE_WITH_TIMEOUT(linha.janela->Status(), Pronto, 20000);
         const struct {
-            QString preEtiqueta;
+            qint64 preEtiqueta;
             QString mensagem;
         } casos[] = {
-            {"0", "ERROR_0001: Não leitura de pré-etiqueta na balança"},
-            {"99998", "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)"},
-            {"30001", "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática"},
+            {0, "ERROR_0001: Não leitura de pré-etiqueta na balança"},
+            {99998, "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)"},
+            {30001, "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática"},
         };
         for (const auto& caso : casos) {
             linha.leitor.Ler(CodigoBarras(caso.preEtiqueta));
@@ -120,8 +104,8 @@ private slots:
         QTimer escala;
         QObject::connect(&escala, &QTimer::timeout, [&] { linha.balanca.Escrever("\x02" "E020500\x03"); });
         escala.start(100);
-        linha.leitor.Ler(CodigoBarras("2001"));
-        QCOMPARE(AguardarAuditoria(linha.planta.conexao, CodigoBarras("2001")), QString("Gerado Lote Entrada"));
+        linha.leitor.Ler(CodigoBarras(2001));
+        QCOMPARE(AguardarAuditoria(linha.planta.conexao, CodigoBarras(2001)), QString("Gerado Lote Entrada"));
         const QStringList falhas = VerificarInvariante(linha.planta.conexao, {});
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
     }
@@ -165,11 +149,11 @@ private slots:
         QTimer escala;
         QObject::connect(&escala, &QTimer::timeout, [&] { linha.balanca.Escrever(quadro); });
         escala.start(100);
-        linha.leitor.Ler(CodigoBarras("2001"));
-        QCOMPARE(AguardarAuditoria(linha.planta.conexao, CodigoBarras("2001")), mensagem);
+        linha.leitor.Ler(CodigoBarras(2001));
+        QCOMPARE(AguardarAuditoria(linha.planta.conexao, CodigoBarras(2001)), mensagem);
         TQuery caixa(linha.planta.conexao, "SELECT string_plc FROM verto_pcp.producao_automatica");
         caixa.Open();
-        QCOMPARE(caixa.FieldByName("string_plc").AsString(), QString::fromLatin1(CodigoBarras("2001")) + peso);
+        QCOMPARE(caixa.FieldByName("string_plc").AsString(), QString::fromLatin1(CodigoBarras(2001)) + peso);
     }
 };
 

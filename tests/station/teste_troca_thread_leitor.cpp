@@ -6,6 +6,7 @@
 #include "estacao_falhas.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
+#include "operador_registro.h"
 #include "porta_serial.h"
 #include "query.h"
 #include "trabalhadores_etiqueta.h"
@@ -18,32 +19,6 @@ namespace {
 
 const QString Pronto = "ERP Disponível - Aguardando Retorno...";
 const QString Reinicio = "Aguardando a pesagem...";
-
-// The status lines the station wrote, without dialogs.
-class TOperadorRegistro : public TInterfaceOperador {
-public:
-    QStringList linhas;
-    void Advertir(const QString& texto) override { linhas.append(texto); }
-    void Registrar(const QString& texto) override { linhas.append(texto); }
-};
-
-QByteArray CodigoBarras(qint64 preEtiqueta)
-{
-    return StringCaixa("12345", preEtiqueta, 2, "").chopped(1).toLatin1();
-}
-
-// Line 2 weighs each box for 3 s on the serial scale COM2.
-void PrepararLinha(const QString& conexao)
-{
-    TQuery(conexao, "UPDATE verto_pcp.linha_producao SET timeout_pesagem = 3000 WHERE id_linha_producao = 2")
-        .ExecSQL();
-    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca_item SET comunicacao = 'S', porta = 'COM2',"
-                    " ip = NULL, ip_porta = NULL")
-        .ExecSQL();
-    TQuery(conexao, "UPDATE verto_pcp.parametro_balanca SET bits_segundos = 9600, bits_dados = 8,"
-                    " bits_parada = 1, paridade = 'NENHUM', controle_fluxo = 'NENHUM'")
-        .ExecSQL();
-}
 
 // The messages of every audit row of pre-label PRE once there is one (none after 20 s).
 QStringList AguardarAuditorias(const QString& conexao, qint64 pre)
@@ -77,7 +52,7 @@ private slots:
                                {"balanca", "--serial", ponteBalanca.Dispositivo(), "--intervalo", "50",
                                 "--pesagem", "600000"});
         TPlantaDemo planta;
-        PrepararLinha(planta.conexao);
+        PrepararLinhaLeitor(planta.conexao, 0, 3000);
         const auto impressora = IniciarImpressora(planta.portaImpressora, planta.pasta.filePath("etiquetas"));
         DefinirMapaPortas({{"COM1", leitor.Estacao()}, {"COM2", ponteBalanca.Estacao()}});
         TrabalhadoresEtiqueta::DefinirConexaoAdotada(planta.conexao);
