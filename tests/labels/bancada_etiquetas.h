@@ -74,6 +74,20 @@ protected:
         return etq;
     }
 
+    // ETQ writing the box's stock entry of the plant's order item (20 kg, 2 pieces, today).
+    TEtiqueta ComLoteEntrada(TEtiqueta etq) const
+    {
+        etq.geraLoteEntrada = true;
+        etq.sequencialProduto = TPlantaTeste::SequencialProduto;
+        etq.codigoProduto = TPlantaTeste::CodigoProduto;
+        etq.pesoLiquido = 20;
+        etq.qtdPC = 2;
+        etq.dataProducao = FPlanta->Hoje();
+        etq.idTabelaPcp = TPlantaTeste::Ordem;
+        etq.idItemTabelaPcp = TPlantaTeste::Item;
+        return etq;
+    }
+
     // Runs a label job for ETQ and waits up to 20 s for its end.
     static std::shared_ptr<TGeraEtiquetaTesteira> Imprimir(const TEtiqueta& etq)
     {

@@ -83,16 +83,7 @@ private slots:
                  0);
         QCOMPARE(QProcess::execute("cupsdisable", {"-h", cups.Soquete(), fila}), 0);
 
-        TEtiqueta comEntrada = Etiqueta(1, "1", "GENERIC");
-        comEntrada.geraLoteEntrada = true;
-        comEntrada.sequencialProduto = TPlantaTeste::SequencialProduto;
-        comEntrada.codigoProduto = TPlantaTeste::CodigoProduto;
-        comEntrada.pesoLiquido = 20;
-        comEntrada.qtdPC = 2;
-        comEntrada.dataProducao = FPlanta->Hoje();
-        comEntrada.idTabelaPcp = TPlantaTeste::Ordem;
-        comEntrada.idItemTabelaPcp = TPlantaTeste::Item;
-        auto retida = TGeraEtiquetaTesteira::CriarEtq(comEntrada, false);
+        auto retida = TGeraEtiquetaTesteira::CriarEtq(ComLoteEntrada(Etiqueta(1, "1", "GENERIC")), false);
         QTRY_VERIFY_WITH_TIMEOUT(!TrabalhosNaFila(fila).isEmpty(), 10000);
         auto outra = TGeraEtiquetaTesteira::CriarEtq(Etiqueta(1, "2", FSimulador->Porta()), false);
         Aguardar(outra);

@@ -22,16 +22,7 @@ private:
     // A record that writes the box's stock entry and prints the box number.
     TEtiqueta Etiqueta(int copias, const QString& numero) const
     {
-        TEtiqueta etq = EtiquetaSimulador(copias, numero, LayoutCaixa);
-        etq.geraLoteEntrada = true;
-        etq.sequencialProduto = TPlantaTeste::SequencialProduto;
-        etq.codigoProduto = TPlantaTeste::CodigoProduto;
-        etq.pesoLiquido = 20;
-        etq.qtdPC = 2;
-        etq.dataProducao = FPlanta->Hoje();
-        etq.idTabelaPcp = TPlantaTeste::Ordem;
-        etq.idItemTabelaPcp = TPlantaTeste::Item;
-        return etq;
+        return ComLoteEntrada(EtiquetaSimulador(copias, numero, LayoutCaixa));
     }
 
 private slots:
