@@ -94,7 +94,7 @@ QString NomeEmpresa(const QString& conexao, double codigoEmpresa)
     return q.FieldByName("NOME").AsString().toUpper();
 }
 
-QImage LogotipoEmpresa(const QString& conexao)
+QByteArray LogotipoEmpresa(const QString& conexao)
 {
     try {
         TQuery q(conexao, "SELECT LOGOTIPO FROM VERTO_FIS.EMPRESA "
@@ -102,7 +102,7 @@ QImage LogotipoEmpresa(const QString& conexao)
         q.Open();
         if (q.IsEmpty() || q.FieldByName("LOGOTIPO").IsNull())
             return {};
-        return QImage::fromData(q.FieldByName("LOGOTIPO").Value().toByteArray());
+        return q.FieldByName("LOGOTIPO").Value().toByteArray();
     } catch (...) {
         return {};
     }

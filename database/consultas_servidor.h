@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QImage>
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -14,8 +14,9 @@ QVariant EmpresaAtual(const QString& conexao);
 QString UsuarioAtual(const QString& conexao);
 // "<Todas>" for a code of 0 or less, without asking the server.
 QString NomeEmpresa(const QString& conexao, double codigoEmpresa);
-// The current company's logo; a null image when there is none or it cannot be read.
-QImage LogotipoEmpresa(const QString& conexao);
+// The current company's logo as stored (the bytes of an image file); empty when there is none
+// or it cannot be read.
+QByteArray LogotipoEmpresa(const QString& conexao);
 // Raises "Sequence <name> não existe!" on any failure.
 double ProximoValorSequencia(const QString& conexao, const QString& sequencia);
 QVariant ValorConfiguracao(const QString& conexao, const QString& coluna);

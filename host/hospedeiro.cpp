@@ -10,10 +10,10 @@
 #include "registro_comandos.h"
 #include "senha_papel.h"
 
-#include <QApplication>
-#include <QGuiApplication>
+#include "aplicacao_hospedeiro.h"
+
+#include <QCoreApplication>
 #include <QLibrary>
-#include <QMessageBox>
 #include <QTextStream>
 #include <functional>
 #include <utility>
@@ -44,14 +44,12 @@ QString SemEsquema(const TOpcoes& o)
            + o.configuracao + "\".";
 }
 
-// Why the station cannot open: on standard error, and on a real display in a message box too
-// (Qt's offscreen platform has nobody to close it).
+// Why the station cannot open: on standard error, and on a real display in a message box too.
 void ReclamarNaTela(const TOpcoes& o, const QString& texto)
 {
     Reclamar(texto);
-    const QString plataforma = QGuiApplication::platformName();
-    if (!o.semTela && plataforma != "offscreen" && plataforma != "minimal")
-        QMessageBox::critical(nullptr, QStringLiteral("Estação de produção"), texto);
+    if (!o.semTela)
+        AvisarNaTela(texto);
 }
 
 struct TSessaoHospedeiro {
@@ -119,7 +117,7 @@ int ExecutarPlugin(QLibrary& biblioteca, const TOpcoes& o)
         dbSync(nullptr, ConexaoHospedeiro.toUtf8().constData(), nullptr);
         exibir(nullptr, o.modal ? 1 : 0);
         if (!o.modal)
-            QApplication::exec();
+            QCoreApplication::exec();
         const QVariant codigo = qApp->property(PropriedadeCodigoSaida);
         if (codigo.isValid())
             saida = codigo.toInt();

@@ -1,14 +1,12 @@
 // estacao: the host program of the automated production station.
-#include "aplicacao_estacao.h"
+#include "aplicacao_hospedeiro.h"
 #include "erro.h"
 #include "hospedeiro.h"
 #include "opcoes.h"
 #include "sinais.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
-#include <QWidget>
 #include <malloc.h>
 
 namespace {
@@ -19,15 +17,6 @@ void ManterMemoriaDeTrabalho()
 {
     constexpr int Limite = 64 * 1024 * 1024;
     mallopt(M_TRIM_THRESHOLD, Limite);
-}
-
-// A running station refuses to close its window: exit() still ends every event loop, and the
-// plug-in then stops the station as it releases the window.
-void FecharJanelas()
-{
-    for (QWidget* janela : QApplication::topLevelWidgets())
-        janela->close();
-    QCoreApplication::exit(0);
 }
 
 bool HaTela()
@@ -66,7 +55,14 @@ int main(int argc, char** argv)
     opcoes.semTela = opcoes.semTela || !HaTela();
     if (opcoes.semTela)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TAplicacaoEstacao aplicacao(argc, argv);
+    QString erro;
+    const std::unique_ptr<QCoreApplication> aplicacao = CriarAplicacaoTela(argc, argv, erro);
+    if (!aplicacao) {
+        QTextStream(stderr) << "estacao: " << erro << Qt::endl;
+        return 1;
+    }
+    // A running station refuses to close its window: exit() still ends every event loop, and the
+    // plug-in then stops the station as it releases the window.
     InstalarParadaPorSinal(FecharJanelas);
     return ExecutarEstacao(opcoes);
 }

@@ -1,22 +1,47 @@
 #include "dispositivo_impressora.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFontDatabase>
-#include <QTextDocument>
+#include "documento_pdf.h"
+
+#include <cups/cups.h>
+
+namespace {
+
+constexpr const char* NomeDocumento = "Spooler Document Name";
+
+bool ImpressoraConhecida(const QByteArray& impressora)
+{
+    cups_dest_t* destino = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.constData(), nullptr);
+    cupsFreeDests(destino ? 1 : 0, destino);
+    return destino != nullptr;
+}
+
+// One job with the PDF document on the printer; false when the spooler refused it.
+bool EnviarDocumento(const QByteArray& impressora, const QByteArray& documento)
+{
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, impressora.constData(), NomeDocumento, 0, nullptr);
+    if (id == 0)
+        return false;
+    const bool transferido =
+        cupsStartDocument(CUPS_HTTP_DEFAULT, impressora.constData(), id, NomeDocumento, CUPS_FORMAT_PDF, 1)
+            == HTTP_STATUS_CONTINUE
+        && cupsWriteRequestData(CUPS_HTTP_DEFAULT, documento.constData(), documento.size()) == HTTP_STATUS_CONTINUE;
+    if (transferido && cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora.constData()) == IPP_STATUS_OK)
+        return true;
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, impressora.constData(), id, 0);
+    return false;
+}
+
+} // namespace
 
 bool TDispositivoImpressora::Abrir()
 {
-    if (FImpressora.isEmpty())
-        return false;
-    FPrinter.setPrinterName(FImpressora);
-    if (FPrinter.outputFormat() != QPrinter::NativeFormat || FPrinter.printerName() != FImpressora)
-        return false;
-    return FPintor.begin(&FPrinter);
+    FAberto = !FImpressora.isEmpty() && ImpressoraConhecida(FImpressora);
+    return FAberto;
 }
 
 bool TDispositivoImpressora::Escrever(const QByteArray& dados)
 {
-    if (!FPintor.isActive())
+    if (!FAberto)
         return false;
     FTexto += dados;
     return true;
@@ -24,27 +49,8 @@ bool TDispositivoImpressora::Escrever(const QByteArray& dados)
 
 bool TDispositivoImpressora::Fechar()
 {
-    if (!FPintor.isActive())
+    if (!FAberto)
         return true;
-    DesenharTexto();
-    return FPintor.end();
-}
-
-void TDispositivoImpressora::DesenharTexto()
-{
-    QTextDocument documento;
-    documento.documentLayout()->setPaintDevice(&FPrinter);
-    documento.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    documento.setPlainText(QString::fromUtf8(FTexto).remove('\r'));
-    const QSizeF pagina = FPrinter.pageRect(QPrinter::DevicePixel).size();
-    documento.setPageSize(pagina);
-    for (int numero = 0; numero < documento.pageCount(); ++numero) {
-        if (numero > 0)
-            FPrinter.newPage();
-        const QRectF recorte(QPointF(0, numero * pagina.height()), pagina);
-        FPintor.save();
-        FPintor.translate(0, -recorte.top());
-        documento.drawContents(&FPintor, recorte);
-        FPintor.restore();
-    }
+    FAberto = false;
+    return EnviarDocumento(FImpressora, DocumentoTextoPdf(QString::fromUtf8(FTexto)));
 }

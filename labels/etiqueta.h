@@ -8,10 +8,8 @@
 #include <QString>
 #include <QVariant>
 
-class QProgressBar;
-class QStatusBar;
 class QTimer;
-class QWidget;
+class QObject;
 class TQuery;
 
 // Pieces of one slaughter lot in a box.
@@ -24,8 +22,10 @@ public:
 // Passed by value: the label job works on its own copy. References stay owned by the caller,
 // except listaLoteAbate, which the job that writes the shares frees.
 struct TEtiqueta {
-    QProgressBar* BarraProgressao = nullptr;
-    QStatusBar* BarraStatus = nullptr;
+    // The calling window's progress bar and status bar (widgets, reached through their properties
+    // and slots, so that the job needs no GUI library).
+    QObject* BarraProgressao = nullptr;
+    QObject* BarraStatus = nullptr;
     TQuery* Q_Rastreabilidade = nullptr;
     TQuery* Q_Resumo = nullptr;
     TQuery* Q_BuscaPallet = nullptr;
@@ -119,7 +119,8 @@ struct TEtiqueta {
     bool utilizaProcessoProducao = false;
     double idProcesso = 0;
     QString agruparProcesso;
-    QWidget* pnlConfirmaPesagem = nullptr;
+    // The confirmation panel of the calling window (a widget, shown through its "visible" property).
+    QObject* pnlConfirmaPesagem = nullptr;
     QTimer* TimerConfirmaPesagem = nullptr;
     double qtdeVara = 0;
     double idRecipienteIndustrial = 0;

@@ -17,11 +17,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QProgressBar>
 #include <QSemaphore>
-#include <QStatusBar>
 #include <QThread>
-#include <QWidget>
 #include <cmath>
 
 namespace {
@@ -170,21 +167,25 @@ bool TGeraEtiquetaTesteira::AguardarTermino(int milissegundos)
     return FprocessoTerminado.load();
 }
 
+// The calling window's status bar shows TEXTO in place of its message.
+void TGeraEtiquetaTesteira::MostrarNaBarraStatus(const QString& texto)
+{
+    QMetaObject::invokeMethod(FEtiqueta.BarraStatus, "clearMessage");
+    QMetaObject::invokeMethod(FEtiqueta.BarraStatus, "showMessage", Q_ARG(QString, texto));
+}
+
 void TGeraEtiquetaTesteira::PrepararJob()
 {
     FEtiqueta.iteracaoEtiquetas = 0;
     const int pedidas = FEtiqueta.qtdEtiquetas;
     if (FEtiqueta.BarraStatus)
-        NaThreadPrincipal([this, pedidas] {
-            FEtiqueta.BarraStatus->clearMessage();
-            FEtiqueta.BarraStatus->showMessage("Etiquetas : 1 de " + QString::number(pedidas));
-        });
+        NaThreadPrincipal([this, pedidas] { MostrarNaBarraStatus("Etiquetas : 1 de " + QString::number(pedidas)); });
     if (FEtiqueta.qtdEtiquetas <= 0)
         FEtiqueta.qtdEtiquetas = 1;
     if (FEtiqueta.BarraProgressao)
         NaThreadPrincipal([this] {
-            FEtiqueta.BarraProgressao->setMaximum(FEtiqueta.qtdEtiquetas);
-            FEtiqueta.BarraProgressao->setValue(0);
+            FEtiqueta.BarraProgressao->setProperty("maximum", FEtiqueta.qtdEtiquetas);
+            FEtiqueta.BarraProgressao->setProperty("value", 0);
         });
 }
 
@@ -257,11 +258,14 @@ void TGeraEtiquetaTesteira::OcuparPrateleira()
 void TGeraEtiquetaTesteira::AtualizarJanela()
 {
     if (FEtiqueta.BarraProgressao)
-        NaThreadPrincipal([this] { FEtiqueta.BarraProgressao->setValue(FEtiqueta.BarraProgressao->value() + 1); });
+        NaThreadPrincipal([this] {
+            QObject* barra = FEtiqueta.BarraProgressao;
+            barra->setProperty("value", barra->property("value").toInt() + 1);
+        });
     if (FEtiqueta.BarraStatus)
         NaThreadPrincipal([this] {
-            FEtiqueta.BarraStatus->showMessage("Etiquetas Impressas: " + QString::number(FEtiqueta.iteracaoEtiquetas)
-                                               + " de " + QString::number(FEtiqueta.qtdEtiquetas));
+            MostrarNaBarraStatus("Etiquetas Impressas: " + QString::number(FEtiqueta.iteracaoEtiquetas) + " de "
+                                 + QString::number(FEtiqueta.qtdEtiquetas));
         });
     for (TQuery* q : {FEtiqueta.Q_Rastreabilidade, FEtiqueta.Q_Resumo})
         if (q)
@@ -279,15 +283,15 @@ void TGeraEtiquetaTesteira::AtualizarJanela()
 // The confirmation panel of the calling window, shown for a moment after a printed copy.
 void TGeraEtiquetaTesteira::ConfirmarPesagem()
 {
-    QWidget* painel = FEtiqueta.pnlConfirmaPesagem;
+    QObject* painel = FEtiqueta.pnlConfirmaPesagem;
     if (!painel)
         return;
     NaThreadPrincipal([painel] {
-        painel->setVisible(true);
-        painel->repaint();
+        painel->setProperty("visible", true);
+        QMetaObject::invokeMethod(painel, "repaint");
     });
     QThread::msleep(EsperaConfirmacao);
-    NaThreadPrincipal([painel] { painel->setVisible(false); });
+    NaThreadPrincipal([painel] { painel->setProperty("visible", false); });
 }
 
 QString TGeraEtiquetaTesteira::NumeroCaixaCopia()

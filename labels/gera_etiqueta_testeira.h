@@ -60,6 +60,7 @@ private:
     bool ImprimirCopias(TEsperaGenerica& espera);
     void ConferirImpressoesGenericas(TEsperaGenerica& espera);
     void PrepararJob();
+    void MostrarNaBarraStatus(const QString& texto);
     void Avisar(const std::exception& erro) const;
     void ImprimirCopia();
     void GravarCopia();

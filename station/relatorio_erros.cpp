@@ -205,7 +205,7 @@ TRelatorioErros::TRelatorioErros(TQuery& linhas, const QString& conexao) : FLinh
 
 void TRelatorioErros::ppRListErrorBeforePrint()
 {
-    FLogotipo = LogotipoEmpresa(FConexao);
+    FLogotipo = QImage::fromData(LogotipoEmpresa(FConexao));
 }
 
 QList<TLinhaErro> TRelatorioErros::LerLinhas() const

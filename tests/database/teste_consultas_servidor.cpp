@@ -319,7 +319,7 @@ void TTesteConsultasServidor::lerLogotipo()
     QFETCH(int, empresa);
     QFETCH(QImage, imagem);
     DefinirEmpresa(empresa);
-    const QImage logotipo = LogotipoEmpresa(CONEXAO);
+    const QImage logotipo = QImage::fromData(LogotipoEmpresa(CONEXAO));
     QCOMPARE(logotipo.isNull(), imagem.isNull());
     if (!imagem.isNull())
         QCOMPARE(logotipo.convertToFormat(QImage::Format_RGB32), imagem);

@@ -3,7 +3,7 @@
 // accounting inconsistencies (cleared whether or not it was shown) with its printed report, and an
 // exception raised in a button's click, shown while the program goes on. The program runs on the
 // station's own application object.
-#include "aplicacao_estacao.h"
+#include "aplicacao_tela.h"
 #include "banco_teste.h"
 #include "conexao.h"
 #include "consultas_servidor.h"

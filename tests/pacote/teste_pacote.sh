@@ -26,6 +26,7 @@ usr/bin/simulador_periferico                     executavel
 usr/lib/estacao/estacao                          executavel
 usr/lib/estacao/libestacao_aplicacao.so          arquivo
 usr/lib/estacao/libestacao_banco.so              arquivo
+usr/lib/estacao/libestacao_nucleo.so             arquivo
 usr/lib/estacao/libproducao_automatizada.so      arquivo
 usr/lib/estacao/libwtclient.so                   arquivo
 usr/lib/estacao/erro.wav                         link ../../share/estacao/erro.wav

@@ -1,11 +1,9 @@
 #include "interface_operador.h"
 
-#include "f_mensagem_padrao.h"
-
-#include <QGuiApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <QMutex>
 #include <QTextStream>
+#include <QVariant>
 #include <optional>
 
 namespace {
@@ -27,18 +25,26 @@ void EscreverErro(const QString& texto)
     saida << "estacao: " << texto << Qt::endl;
 }
 
+std::unique_ptr<TInterfaceOperador>& Tela()
+{
+    static std::unique_ptr<TInterfaceOperador> tela;
+    return tela;
+}
+
+// The on-screen operator when there is a display and one is installed; none otherwise.
+TInterfaceOperador* TelaAtiva()
+{
+    return OperadorSemTela() ? nullptr : Tela().get();
+}
+
 class TOperadorPadrao : public TInterfaceOperador {
 public:
     void Advertir(const QString& texto) override
     {
-        if (OperadorSemTela()) {
+        if (TInterfaceOperador* tela = TelaAtiva())
+            tela->Advertir(texto);
+        else
             EscreverErro(CaptionAdvertencia + " " + texto);
-            return;
-        }
-        QMessageBox aviso(QMessageBox::Warning, CaptionAdvertencia, texto, QMessageBox::Ok);
-        // Above the message window, which stays on top too.
-        aviso.setWindowFlag(Qt::WindowStaysOnTopHint);
-        aviso.exec();
     }
 
     void Registrar(const QString& texto) override
@@ -49,12 +55,21 @@ public:
 
     void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom) override
     {
-        if (OperadorSemTela())
-            TInterfaceOperador::MostrarMensagem(mensagem, tamanhoFonte, disparaSom);
+        if (TInterfaceOperador* tela = TelaAtiva())
+            tela->MostrarMensagem(mensagem, tamanhoFonte, disparaSom);
         else
-            ExibirMensagemPadrao(mensagem, tamanhoFonte, disparaSom);
+            TInterfaceOperador::MostrarMensagem(mensagem, tamanhoFonte, disparaSom);
     }
 };
+
+// The platform of a GUI application; empty for an application without a GUI.
+QString PlataformaTela()
+{
+    const QCoreApplication* aplicacao = QCoreApplication::instance();
+    if (!aplicacao || !aplicacao->inherits("QGuiApplication"))
+        return {};
+    return aplicacao->property("platformName").toString();
+}
 
 } // namespace
 
@@ -65,7 +80,8 @@ bool OperadorSemTela()
         if (semTelaDefinido)
             return *semTelaDefinido;
     }
-    return QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
+    const QString plataforma = PlataformaTela();
+    return plataforma.isEmpty() || plataforma == "offscreen" || plataforma == "minimal";
 }
 
 void DefinirOperadorSemTela(bool semTela)
@@ -103,4 +119,9 @@ TInterfaceOperador& InterfaceOperador()
 void DefinirInterfaceOperador(std::unique_ptr<TInterfaceOperador> interface)
 {
     Atual() = interface ? std::move(interface) : std::make_unique<TOperadorPadrao>();
+}
+
+void DefinirOperadorTela(std::unique_ptr<TInterfaceOperador> tela)
+{
+    Tela() = std::move(tela);
 }

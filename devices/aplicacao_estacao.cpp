@@ -1,11 +1,10 @@
 #include "aplicacao_estacao.h"
 
 #include <QTextStream>
-#include <stdexcept>
-
-namespace {
 
 const char* const ExcecaoDesconhecida = "Exceção desconhecida.";
+
+namespace {
 
 void EscreverErro(const char* texto)
 {
@@ -42,18 +41,4 @@ void TratarExcecao(QObject* sender, const std::exception& excecao)
 void DefinirTratadorExcecao(TTratadorExcecao tratador)
 {
     Tratador() = std::move(tratador);
-}
-
-TAplicacaoEstacao::TAplicacaoEstacao(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool TAplicacaoEstacao::notify(QObject* receiver, QEvent* evento)
-{
-    try {
-        return QApplication::notify(receiver, evento);
-    } catch (const std::exception& e) {
-        TratarExcecao(receiver, e);
-    } catch (...) {
-        TratarExcecao(receiver, std::runtime_error(ExcecaoDesconhecida));
-    }
-    return true;
 }

@@ -1,7 +1,7 @@
-// How the station puts a warning or a message in front of the operator. The window shows
-// dialogs; a station without a display writes the text out and goes on (warnings and failures
-// to standard error, the rest to standard output). Tests install their own to see what the
-// operator would have seen.
+// How the station puts a warning or a message in front of the operator. With a display the
+// on-screen operator (dialogs) shows them; a station without a display writes the text out and
+// goes on (warnings and failures to standard error, the rest to standard output). Tests install
+// their own to see what the operator would have seen.
 #pragma once
 
 #include <QString>
@@ -24,12 +24,16 @@ public:
     virtual void MostrarMensagem(const QString& mensagem, int tamanhoFonte, bool disparaSom);
 };
 
-// The process's operator interface: dialogs with a display, standard output without one.
+// The process's operator interface: the on-screen operator with a display, standard output
+// without one.
 TInterfaceOperador& InterfaceOperador();
 // Replaces it (tests); an empty pointer restores the default.
 void DefinirInterfaceOperador(std::unique_ptr<TInterfaceOperador> interface);
+// The on-screen operator the default interface hands warnings and messages to when there is a
+// display; installed by the window's library as it loads.
+void DefinirOperadorTela(std::unique_ptr<TInterfaceOperador> tela);
 
-// Whether the process runs without a display: as the host decided, or, until it says, when Qt
-// runs on its offscreen platform.
+// Whether the process runs without a display: as the host decided, or, until it says, when the
+// application has no GUI or Qt runs on its offscreen platform.
 bool OperadorSemTela();
 void DefinirOperadorSemTela(bool semTela);
