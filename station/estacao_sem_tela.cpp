@@ -36,8 +36,8 @@ void TEstacaoSemTela::Abrir()
     });
 }
 
-// The user's lines, the line asked for (else the row "TODAS", which does not start), its process,
-// the workstation and its printer.
+// The user's lines, the line asked for (else the list's first row, which does not start), its
+// process, the workstation and its printer.
 void TEstacaoSemTela::Preparar()
 {
     FLinhas.Abrir();

@@ -377,7 +377,7 @@ void TF_ProducaoAutomatizada::FormShow()
     AtualizarGrade(false);
 }
 
-// The list shows the user's lines; the station runs on the first row, "TODAS", until one is chosen.
+// The list shows the user's lines; the station holds the first row until one is chosen.
 void TF_ProducaoAutomatizada::AbrirListaLinhas()
 {
     FLinhas.Abrir();

@@ -1,5 +1,5 @@
-// What a station is started from, read from the database: the user's automated lines (the first
-// row is "TODAS"), the user's Aplipack line, the chosen line's process and the workstation's label
+// What a station is started from, read from the database: the user's automated lines (with the
+// row "TODAS", in the order of their descriptions), the user's Aplipack line, the chosen line's process and the workstation's label
 // printer port; and why a chosen line, day and workstation cannot start.
 #pragma once
 
@@ -22,7 +22,7 @@ public:
     // Reads the user's lines and Aplipack line; says so when the user has no automated line.
     void Abrir();
     QList<TItemLinha> Itens();
-    // The row at INDICE of the list (0: "TODAS").
+    // The row at INDICE of the list.
     TLinhaSelecionada Linha(int indice);
     std::optional<TEnderecoAutomatizacao> LinhaAplipack() const { return FLinhaAplipack; }
     // The first of the line's processes; all zero when it has none.
