@@ -9,6 +9,7 @@
 #include "f_pesquisa_global5.h"
 #include "f_pesquisa_global5_report.h"
 #include "f_mensagem_padrao.h"
+#include "estacao_sem_tela.h"
 #include "f_producao_automatizada.h"
 #include "interface_operador.h"
 #include "objetos_globais.h"
@@ -39,6 +40,44 @@ TPreSelecaoEstacao PreSelecaoSessao()
     preSelecao.monitorar = DataModule_Library->Parametro("ESTACAO MONITORAR").trimmed() == "1";
     preSelecao.reiniciar = DataModule_Library->Parametro("ESTACAO REINICIAR").trimmed() == "1";
     return preSelecao;
+}
+
+// The station the host runs without a display (--headless), from the start of a station shown
+// without a wait until the library is left.
+std::unique_ptr<TEstacaoSemTela>& EstacaoSemTela()
+{
+    static std::unique_ptr<TEstacaoSemTela> estacao;
+    return estacao;
+}
+
+bool SessaoSemTela()
+{
+    return DataModule_Library->Parametro("ESTACAO SEM TELA").trimmed() == "1";
+}
+
+// Without a display the station runs without its window: modal until the host's event loop ends
+// or the start it asked for cannot happen, else alongside the host's event loop.
+void ExecutarSemTela(bool modal)
+{
+    auto& estacao = EstacaoSemTela();
+    estacao = std::make_unique<TEstacaoSemTela>(DataModule_Library->Database1(), PreSelecaoSessao());
+    QObject::connect(estacao.get(), &TEstacaoSemTela::FalhaInesperada, estacao.get(), [](std::exception_ptr falha) {
+        try {
+            std::rethrow_exception(falha);
+        } catch (const std::exception& erro) {
+            TratarExcecao(nullptr, erro);
+        }
+    });
+    estacao->Abrir();
+    if (!modal) {
+        QObject::connect(estacao.get(), &TEstacaoSemTela::Encerrada, qApp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        return;
+    }
+    QEventLoop laco;
+    QObject::connect(estacao.get(), &TEstacaoSemTela::Encerrada, &laco, &QEventLoop::quit);
+    laco.exec();
+    estacao.reset();
 }
 
 // Exceptions that reach the event loop are shown by the error dialog; it and the lookup dialogs
@@ -103,6 +142,14 @@ void DBSync(void*, const char* conexao, void*)
 
 void Ex_F_ProducaoAutomatizada(void*, unsigned char modal)
 {
+    if (modal && !RelogiosCompativeis(DataServidor(DataModule_Library->Database1()), RelogioLocal()())) {
+        InterfaceOperador().Advertir("Data/hora do servidor é muito diferente do computador local.");
+        return;
+    }
+    if (SessaoSemTela()) {
+        ExecutarSemTela(modal);
+        return;
+    }
     auto janela = std::make_unique<TF_ProducaoAutomatizada>(DataModule_Library->Database1());
     F_ProducaoAutomatizada = janela.get();
     janela->DefinirPreSelecao(PreSelecaoSessao());
@@ -111,15 +158,12 @@ void Ex_F_ProducaoAutomatizada(void*, unsigned char modal)
         janela.release()->show();
         return;
     }
-    const QDateTime servidor = DataServidor(janela->Conexao());
-    if (!RelogiosCompativeis(servidor, RelogioLocal()()))
-        InterfaceOperador().Advertir("Data/hora do servidor é muito diferente do computador local.");
-    else
-        ExibirModal(*janela);
+    ExibirModal(*janela);
 }
 
 void LibExit()
 {
+    EstacaoSemTela().reset();
     TrabalhadoresEtiqueta::Encerrar();
     TConexao::DefinirAoConectar({});
     DefinirTratadorExcecao({});

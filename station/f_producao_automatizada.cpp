@@ -1,22 +1,19 @@
-// The station window: layout, line and process lists, start and stop of the reading thread with
-// its periodic restart, the day's grid, the status box and the monitoring log.
+// The station window: layout, line and process lists, the start button driving the station, the
+// day's grid, the status box and the monitoring log.
 #include "f_producao_automatizada.h"
 
 #include "aplicacao_estacao.h"
 #include "codigo_saida.h"
 #include "comandos_estacao.h"
-#include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "interface_operador.h"
 #include "modelo_grade.h"
 #include "relatorio_erros.h"
-#include "thread_leitura.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -34,20 +31,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cstdlib>
 
 namespace {
 
 const QColor COR_VERDE(0, 128, 0);
 const QColor COR_EXECUTANDO(204, 0, 0);
 const QColor COR_CINZA_MEDIO(160, 160, 164);
-constexpr int INTERVALO_REINICIO = 1500000;
 // Milliseconds between two refreshes of the grid after boxes.
 constexpr int INTERVALO_GRADE = 250;
 constexpr quint16 PORTA_TESTE = 9095;
-constexpr int ESPERA_REINICIO = 1000;
-// How long a closing window waits for the box in hand to be finished and answered.
-constexpr int ESPERA_FIM_THREAD = 30000;
 const QDate DATA_VAZIA(1900, 1, 1);
 
 QLabel* CriarRotulo(const QString& texto, bool negrito = false)
@@ -98,11 +90,8 @@ void AjustarLargura(QLineEdit* caixa, const QStringList& textos)
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(const QString& conexao, QWidget* parent)
     : QMainWindow(parent),
       FConexao(conexao),
-      Q_Empresa(conexao, Comandos::Empresa()),
-      Q_ValidaTodasLinhasAplipack(conexao, Comandos::ValidaTodasLinhasAplipack()),
-      Q_Processo(conexao, Comandos::Processo()),
-      Q_Parametros(conexao, Comandos::Parametros()),
-      Q_ParametrosProducao(conexao, Comandos::ParametrosProducao()),
+      FEstacao(std::make_unique<TEstacao>(conexao)),
+      FLinhas(conexao),
       MainTable(conexao, Comandos::MainTable()),
       Q_ListError(conexao, Comandos::ListError())
 {
@@ -110,38 +99,20 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(const QString& conexao, QWidget
     setWindowTitle(tr("Produção Automática"));
     CriarControles();
     LigarEventos();
+    LigarEstacao();
     DefinirBordas(false);
     setWindowState(Qt::WindowMaximized);
     qApp->installEventFilter(this);
 }
 
+// The station finishes the box in hand and closes its links before the controls go; the view no
+// longer follows it meanwhile.
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
     qApp->removeEventFilter(this);
-    if (FThread) {
-        disconnect(FThread, nullptr, this, nullptr);
-        AguardarFimThread();
-    }
-    FecharDispositivos();
-}
-
-// The box in hand is finished and answered before the links close (its answer leaves through the
-// window's thread, which goes on running meanwhile). A thread that does not end in time is stuck
-// beyond repair: the process ends rather than close the window under it.
-void TF_ProducaoAutomatizada::AguardarFimThread()
-{
-    if (!FThread->isFinished())
-        FThread->SolicitarParada();
-    const QDeadlineTimer limite(ESPERA_FIM_THREAD);
-    while (!FThread->wait(10)) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (limite.hasExpired()) {
-            InterfaceOperador().RegistrarErro(
-                tr("O processo de leitura não terminou a caixa em andamento: a estação é encerrada sem ela."));
-            std::_Exit(1);
-        }
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FTemporizadorGrade->stop();
+    disconnect(FEstacao.get(), nullptr, nullptr, nullptr);
+    FEstacao.reset();
 }
 
 // --- layout ---------------------------------------------------------------------------------
@@ -170,15 +141,10 @@ void TF_ProducaoAutomatizada::CriarControles()
     mmMonitorar->setVisible(false);
     corpo->addWidget(mmMonitorar, 1);
     setCentralWidget(centro);
-    TimerThread = new QTimer(this);
-    TimerThread->setInterval(INTERVALO_REINICIO);
     FTemporizadorGrade = new QTimer(this);
     FTemporizadorGrade->setSingleShot(true);
     FTemporizadorGrade->setInterval(INTERVALO_GRADE);
-    connect(FTemporizadorGrade, &QTimer::timeout, this, [this] {
-        FAtualizacaoPendente = false;
-        AtualizarGradeSemAviso();
-    });
+    connect(FTemporizadorGrade, &QTimer::timeout, this, &TF_ProducaoAutomatizada::AtualizarGradeSemAviso);
 }
 
 // The status box is wide enough for the station's own statuses to read whole, which sets the
@@ -324,10 +290,25 @@ void TF_ProducaoAutomatizada::LigarEventos()
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::AtualizaBotaoInicio);
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::RecarregarGrade);
     connect(cbMonitorar, &QCheckBox::toggled, this, &TF_ProducaoAutomatizada::cbMonitorarClick);
-    connect(cbReiniciaThread, &QCheckBox::toggled, this,
-            [this](bool marcado) { FReiniciarMarcada = marcado; });
+    connect(cbReiniciaThread, &QCheckBox::toggled, FEstacao.get(), &TEstacao::DefinirReiniciar);
     connect(edtprogresso, &QLineEdit::textChanged, this, &TF_ProducaoAutomatizada::edtprogressoChange);
-    connect(TimerThread, &QTimer::timeout, this, [this] { ExecutarProtegido([this] { TimerThreadTimer(); }); });
+}
+
+void TF_ProducaoAutomatizada::LigarEstacao()
+{
+    TEstacao* estacao = FEstacao.get();
+    connect(estacao, &TEstacao::StatusAlterado, this, &TF_ProducaoAutomatizada::MostrarStatus);
+    connect(estacao, &TEstacao::ExecucaoAlterada, this, &TF_ProducaoAutomatizada::MostrarExecucao);
+    connect(estacao, &TEstacao::LinhaMonitoramento, mmMonitorar, &QPlainTextEdit::appendPlainText);
+    connect(estacao, &TEstacao::MonitoramentoLimpo, mmMonitorar, &QPlainTextEdit::clear);
+    connect(estacao, &TEstacao::GradeDesatualizada, this, [this] {
+        if (!FTemporizadorGrade->isActive())
+            FTemporizadorGrade->start();
+    });
+    connect(estacao, &TEstacao::AuditoriaParaGrade, FModeloGrade, &TModeloGrade::IncluirPropria);
+    connect(estacao, &TEstacao::FalhaInesperada, this, [this](std::exception_ptr falha) {
+        ExecutarProtegido([falha] { std::rethrow_exception(falha); });
+    });
 }
 
 // --- showing and closing ------------------------------------------------------------------
@@ -354,16 +335,16 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento)
 // why; without a display nobody can choose otherwise, and the window closes with exit status 2.
 void TF_ProducaoAutomatizada::IniciarPreSelecao()
 {
-    if (btnInicio->text() != tr("Iniciar"))
+    if (FEstacao->Executando())
         return;
     const QString motivo = MotivoSemInicio();
     if (motivo.isEmpty()) {
         btnInicioClick();
-        if (btnInicio->text() == tr("Parar") || FReinicioPendente)
+        if (FEstacao->Executando() || FEstacao->ReinicioPendente())
             return;
     } else {
-        InterfaceOperador().Advertir(tr("A estação não pode ser iniciada: ") + motivo);
-        DefinirStatus(tr("Parado: ") + motivo);
+        InterfaceOperador().Advertir(TLinhasEstacao::SemInicio(motivo));
+        FEstacao->DefinirStatus(tr("Parado: ") + motivo);
     }
     if (OperadorSemTela()) {
         qApp->setProperty(PropriedadeCodigoSaida, 2);
@@ -373,13 +354,8 @@ void TF_ProducaoAutomatizada::IniciarPreSelecao()
 
 QString TF_ProducaoAutomatizada::MotivoSemInicio() const
 {
-    if (edtestacao->text().isEmpty())
-        return tr("o nome da estação de trabalho não foi encontrado.");
-    if (DBLookupComboBox1->currentText().isEmpty())
-        return tr("nenhuma linha de produção está selecionada.");
-    if (!DataPreenchida())
-        return tr("a data de produção não foi informada.");
-    return {};
+    return TLinhasEstacao::MotivoSemInicio(edtestacao->text(), !DBLookupComboBox1->currentText().isEmpty(),
+                                           DataPreenchida());
 }
 
 void TF_ProducaoAutomatizada::FormShow()
@@ -393,50 +369,26 @@ void TF_ProducaoAutomatizada::FormShow()
     cxDateEdit1->setDate(FPreSelecao.data.isValid() ? FPreSelecao.data : hoje);
     edtestacao->setText(NomeTerminal());
     AjustarLargura(edtestacao, {edtestacao->text()});
-    {
-        QMutexLocker trava(&FTravaCopias);
-        FNomeEstacao = edtestacao->text();
-    }
+    FEstacao->DefinirNomeEstacao(edtestacao->text());
     AbrirParametros();
-    DefinirStatus(tr("Aguardando iniciar o processo..."));
-    TimerThread->stop();
-    codControleConexao = 10;
+    FEstacao->DefinirStatus(tr("Aguardando iniciar o processo..."));
     AtualizaBotaoInicio();
     FGradeAtiva = true;
     AtualizarGrade(false);
 }
 
+// The list shows the user's lines; the station holds the first row until one is chosen.
 void TF_ProducaoAutomatizada::AbrirListaLinhas()
 {
-    Q_Empresa.Close();
-    Q_Empresa.Open();
-    Q_ValidaTodasLinhasAplipack.Close();
-    Q_ValidaTodasLinhasAplipack.Open();
-    std::optional<TEnderecoAutomatizacao> aplipack;
-    if (!Q_ValidaTodasLinhasAplipack.IsEmpty())
-        aplipack = TEnderecoAutomatizacao{
-            Q_ValidaTodasLinhasAplipack.FieldByName("host_automatizacao").AsString(),
-            static_cast<int>(Q_ValidaTodasLinhasAplipack.FieldByName("port_automatizacao").AsInteger())};
-    {
-        QMutexLocker trava(&FTravaCopias);
-        FLinhaAplipack = aplipack;
-    }
+    FLinhas.Abrir();
+    FEstacao->DefinirLinhaAplipack(FLinhas.LinhaAplipack());
     const QSignalBlocker bloqueio(DBLookupComboBox1);
     DBLookupComboBox1->clear();
-    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next()) {
-        const double id = Q_Empresa.FieldByName("id_linha_producao").AsFloat();
-        DBLookupComboBox1->addItem(id == 0 ? tr("TODAS") : Q_Empresa.FieldByName("descricao").AsString(), id);
-    }
+    for (const TItemLinha& item : FLinhas.Itens())
+        DBLookupComboBox1->addItem(item.idLinha == 0 ? tr("TODAS") : item.descricao, item.idLinha);
     DBLookupComboBox1->setCurrentIndex(-1);
     DBLookupComboBox1->setMinimumWidth(DBLookupComboBox1->sizeHint().width());
-    Q_Empresa.First();
-    Q_EmpresaAfterScroll();
-    // The list always holds the row "TODAS".
-    if (DBLookupComboBox1->count() <= 1)
-        InterfaceOperador().Advertir(
-            tr("O usuário %1 não tem linhas de produção automatizadas: verifique as empresas permitidas "
-                    "e as linhas de produção do usuário.")
-                .arg(UsuarioAtual(FConexao).trimmed()));
+    Q_EmpresaAfterScroll(0);
 }
 
 void TF_ProducaoAutomatizada::SelecionarPreSelecao()
@@ -448,35 +400,18 @@ void TF_ProducaoAutomatizada::SelecionarPreSelecao()
         DBLookupComboBox1->setCurrentIndex(indice);
         return;
     }
-    InterfaceOperador().Advertir(
-        tr("Linha de produção %1 não encontrada: ela não existe, não está ativa, não usa a esteira "
-                "automatizada ou não é permitida ao usuário %2.")
-            .arg(FPreSelecao.idLinha, UsuarioAtual(FConexao).trimmed()));
+    InterfaceOperador().Advertir(FLinhas.LinhaNaoEncontrada(FPreSelecao.idLinha));
 }
 
 void TF_ProducaoAutomatizada::AbrirParametros()
 {
-    const double empresa = LinhaSelecionada().codigoEmpresa;
-    Q_Parametros.Close();
-    Q_Parametros.ParamByName("codigo_empresa").AsFloat(empresa);
-    Q_Parametros.Open();
-    Q_ParametrosProducao.Close();
-    Q_ParametrosProducao.ParamByName("NOME_ESTACAO").AsString(edtestacao->text());
-    Q_ParametrosProducao.ParamByName("CODIGO_EMPRESA").AsFloat(empresa);
-    Q_ParametrosProducao.Open();
-    QMutexLocker trava(&FTravaCopias);
-    FPortaImpressora = Q_ParametrosProducao.FieldByName("porta_impressora_1").AsString();
-}
-
-QString TF_ProducaoAutomatizada::PortaImpressora() const
-{
-    QMutexLocker trava(&FTravaCopias);
-    return FPortaImpressora;
+    FEstacao->DefinirPortaImpressora(
+        FLinhas.PortaImpressora(edtestacao->text(), FEstacao->LinhaSelecionada().codigoEmpresa));
 }
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* evento)
 {
-    if (btnInicio->text() == tr("Parar")) {
+    if (FEstacao->Executando()) {
         // The operator cannot close a running station, and is told so where the window manager
         // still offers to; the program (on SIGTERM) stops it first.
         if (evento->spontaneous()) {
@@ -493,10 +428,7 @@ void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* evento)
 
 void TF_ProducaoAutomatizada::FormClose()
 {
-    if (ThreadViva() && !FParadaSolicitada) {
-        FThread->SolicitarParada();
-        FParadaSolicitada = true;
-    }
+    FEstacao->EncerrarLeitura();
     emit Fechada();
 }
 
@@ -518,22 +450,19 @@ bool TF_ProducaoAutomatizada::eventFilter(QObject* objeto, QEvent* evento)
 
 void TF_ProducaoAutomatizada::DBLookupComboBox1PropertiesEditValueChanged(int indice)
 {
-    if (indice >= 0) {
-        Q_Empresa.First();
-        for (int i = 0; i < indice && !Q_Empresa.Eof(); ++i)
-            Q_Empresa.Next();
-        ExecutarProtegido([this] { Q_EmpresaAfterScroll(); });
-    }
+    if (indice >= 0)
+        ExecutarProtegido([this, indice] { Q_EmpresaAfterScroll(indice); });
     AtualizaBotaoInicio();
     // What the previous line's stop said is not this line's.
-    if (btnInicio->text() == tr("Iniciar") && !FReinicioPendente && !ThreadViva())
-        DefinirStatus(tr("Aguardando iniciar o processo..."));
+    if (!FEstacao->Executando() && !FEstacao->ReinicioPendente() && !FEstacao->ThreadViva())
+        FEstacao->DefinirStatus(tr("Aguardando iniciar o processo..."));
 }
 
-void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
+void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll(int indice)
 {
-    AtualizarCopiaLinha();
-    AbrirProcessos(LinhaSelecionada().idLinhaProducao);
+    const TLinhaSelecionada linha = FLinhas.Linha(indice);
+    FEstacao->DefinirLinha(linha);
+    FEstacao->DefinirProcesso(FLinhas.Processo(linha.idLinhaProducao));
     AtualizaBotaoInicio();
     DefinirCaption();
     RecarregarGrade();
@@ -543,9 +472,9 @@ void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
 // "TODAS" when the user has an Aplipack line), or the barcode reader and scale of a plain line.
 void TF_ProducaoAutomatizada::DefinirCaption()
 {
-    const TLinhaSelecionada linha = LinhaSelecionada();
+    const TLinhaSelecionada linha = FEstacao->LinhaSelecionada();
     QString fornecedor = linha.fornecedorEsteiraAutomat;
-    if (linha.descricao == "TODAS" && LinhaAplipack())
+    if (linha.descricao == "TODAS" && FEstacao->LinhaAplipack())
         fornecedor = "Aplipack";
     if (fornecedor == "Asuan")
         setWindowTitle(tr("Produção Automática - Asuan"));
@@ -555,61 +484,6 @@ void TF_ProducaoAutomatizada::DefinirCaption()
         setWindowTitle(tr("Produção Automática - Esteira Aplipack"));
     else
         setWindowTitle(tr("Produção Automática - Conexão Balança/Leitor Serial"));
-}
-
-void TF_ProducaoAutomatizada::AtualizarCopiaLinha()
-{
-    TLinhaSelecionada linha;
-    if (!Q_Empresa.Eof()) {
-        linha.idLinhaProducao = Q_Empresa.FieldByName("id_linha_producao").AsFloat();
-        linha.codigoEmpresa = Q_Empresa.FieldByName("codigo_empresa").AsFloat();
-        linha.descricao = Q_Empresa.FieldByName("descricao").AsString();
-        linha.fornecedorEsteiraAutomat = Q_Empresa.FieldByName("fornecedor_esteira_automat").AsString();
-        linha.imprimeEtiquetaErro =
-            static_cast<int>(Q_Empresa.FieldByName("imprime_etiqueta_erro").AsInteger());
-    }
-    QMutexLocker trava(&FTravaCopias);
-    FLinhaAtual = linha;
-}
-
-void TF_ProducaoAutomatizada::AbrirProcessos(double idLinha)
-{
-    Q_Processo.Close();
-    Q_Processo.ParamByName("ID_LINHA_PRODUCAO").AsFloat(idLinha);
-    Q_Processo.Open();
-    TProcessoAtual processo;
-    if (!Q_Processo.IsEmpty()) {
-        processo.idProcesso = Q_Processo.FieldByName("id_processo").AsFloat();
-        processo.codigoAlmoxarifado = Q_Processo.FieldByName("codigo_almoxarifado").AsFloat();
-        processo.agrupar = Q_Processo.FieldByName("agrupar").AsString();
-        processo.possuiProcessoIrmao = Q_Processo.FieldByName("possui_processo_irmao").AsFloat();
-    }
-    QMutexLocker trava(&FTravaCopias);
-    FProcessoAtual = processo;
-}
-
-TLinhaSelecionada TF_ProducaoAutomatizada::LinhaSelecionada() const
-{
-    QMutexLocker trava(&FTravaCopias);
-    return FLinhaAtual;
-}
-
-TProcessoAtual TF_ProducaoAutomatizada::ProcessoAtual() const
-{
-    QMutexLocker trava(&FTravaCopias);
-    return FProcessoAtual;
-}
-
-QString TF_ProducaoAutomatizada::NomeEstacao() const
-{
-    QMutexLocker trava(&FTravaCopias);
-    return FNomeEstacao;
-}
-
-std::optional<TEnderecoAutomatizacao> TF_ProducaoAutomatizada::LinhaAplipack() const
-{
-    QMutexLocker trava(&FTravaCopias);
-    return FLinhaAplipack;
 }
 
 // --- start button, start and stop -----------------------------------------------------------
@@ -636,7 +510,7 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
         pnInicio->setEnabled(false);
         return;
     }
-    if (btnInicio->text() != tr("Parar")) {
+    if (!FEstacao->Executando()) {
         PintarPainel(COR_VERDE);
         pnInicio->setEnabled(true);
         return;
@@ -647,111 +521,16 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio()
 
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
-    if (btnInicio->text() == tr("Iniciar")) {
-        FReinicioPendente = false;
-        if (CriarThread())
-            ControlaProcesso(1);
-        return;
-    }
-    FReinicioPendente = false;
-    DefinirFimThread(ErroThread(), false);
-    ControlaProcesso(0);
+    FEstacao->AlternarExecucao();
 }
 
-void TF_ProducaoAutomatizada::ControlaProcesso(int modo)
+void TF_ProducaoAutomatizada::MostrarExecucao(bool executando)
 {
-    if (modo == 1) {
-        if (!(ThreadViva() && !FParadaSolicitada) && !CriarThread())
-            return;
-        DefinirBordas(true);
-        DefinirFimThread(false, cbReiniciaThread->isChecked());
-        DefinirStatus(tr("Aguardando a pesagem..."));
-        btnInicio->setText(tr("Parar"));
-        PintarPainel(COR_EXECUTANDO);
-        TimerThread->start();
-        PrepararThread();
-        DBLookupComboBox1->setEnabled(false);
-        cxDateEdit1->setEnabled(false);
-        return;
-    }
-    DefinirBordas(false);
-    DefinirStatus(tr("Parado"));
-    btnInicio->setText(tr("Iniciar"));
-    PintarPainel(COR_VERDE);
-    TimerThread->stop();
-    if (ThreadViva()) {
-        if (!FParadaSolicitada) {
-            FThread->SolicitarParada();
-            FParadaSolicitada = true;
-        }
-        Monitoragem("Finalizando Processo");
-    } else if (!ReiniciaThread()) {
-        FecharLinks();
-    }
-    DBLookupComboBox1->setEnabled(true);
-    cxDateEdit1->setEnabled(true);
-}
-
-// The station has stopped: the equipment's connections close and what they sent and nobody took
-// is dropped (its senders are gone with them).
-void TF_ProducaoAutomatizada::FecharLinks()
-{
-    FecharDispositivos();
-    Slots().Limpar();
-}
-
-// A set-up that failed leaves the station stopped with the reason; one the database failed comes
-// back by itself when the restart option is on.
-bool TF_ProducaoAutomatizada::CriarThread()
-{
-    static std::atomic<quint64> sequencia{0};
-    const QString nome = QString("estacao_leitura_%1").arg(++sequencia);
-    auto* thread = new TThreadLeitura(*this, nome, ConexaoJanela());
-    if (thread->ErroMontagem()) {
-        const QString motivo = thread->TextoErroMontagem();
-        const bool reiniciar = thread->ErroMontagemBanco() && cbReiniciaThread->isChecked();
-        delete thread;
-        if (reiniciar) {
-            DefinirFimThread(true, true, motivo);
-            AgendarReinicio(motivo);
-        } else {
-            FReinicioPendente = false;
-            InterfaceOperador().Advertir(motivo);
-            RegistrarFalha(tr("A estação não foi iniciada: ") + motivo);
-            DefinirStatus(tr("Parado: ") + motivo);
-        }
-        return false;
-    }
-    const quint64 geracao = ++FGeracaoThread;
-    connect(thread, &QThread::finished, this, [this, geracao] {
-        if (geracao == FGeracaoThread)
-            ExecutarProtegido([this] { ExecutarDepoisThread(); });
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    FThread = thread;
-    FParadaSolicitada = false;
-    return true;
-}
-
-void TF_ProducaoAutomatizada::PrepararThread()
-{
-    if (!ThreadViva())
-        return;
-    FThread->ZeraVariaveisThread();
-    try {
-        FThread->utiliza_rendimento = ValorConfiguracao(FConexao, "utiliza_rendimento").toDouble();
-    } catch (const EErroBanco&) {
-        // The thread reads the setting itself before its first box.
-        FThread->utiliza_rendimento.reset();
-    }
-    FThread->idioma = 0;
-    if (!FThread->isRunning())
-        FThread->start();
-}
-
-bool TF_ProducaoAutomatizada::ThreadViva() const
-{
-    return FThread && !FThread->isFinished();
+    DefinirBordas(executando);
+    btnInicio->setText(executando ? tr("Parar") : tr("Iniciar"));
+    PintarPainel(executando ? COR_EXECUTANDO : COR_VERDE);
+    DBLookupComboBox1->setEnabled(!executando);
+    cxDateEdit1->setEnabled(!executando);
 }
 
 void TF_ProducaoAutomatizada::DefinirBordas(bool executando)
@@ -768,67 +547,6 @@ void TF_ProducaoAutomatizada::DefinirBordas(bool executando)
         show();
 }
 
-// Replaces the reading thread; the equipment links stay open for the new one, which starts reading
-// once the old one has answered its box.
-void TF_ProducaoAutomatizada::TimerThreadTimer()
-{
-    btnInicioClick();
-    btnInicioClick();
-}
-
-void TF_ProducaoAutomatizada::DefinirIntervaloReinicio(int milissegundos)
-{
-    TimerThread->setInterval(milissegundos);
-}
-
-void TF_ProducaoAutomatizada::ExecutarDepoisThread()
-{
-    const QString motivo = MotivoFimThread();
-    if (ErroThread())
-        ControlaProcesso(0);
-    DefinirStatus(motivo.isEmpty() ? tr("Parado") : tr("Parado: ") + motivo);
-    if (ReiniciaThread())
-        TentarReinicio();
-    else if (btnInicio->text() == tr("Iniciar"))
-        FecharLinks();
-}
-
-// The station starts again once the window's connection answers (opened again when the server
-// was restarted) and the set-up succeeds; meanwhile it tries again every second, without holding
-// the window, for as long as the restart option is on and nobody has started the station.
-void TF_ProducaoAutomatizada::TentarReinicio()
-{
-    try {
-        if (!TConexao::Restabelecer(FConexao)) {
-            AgendarReinicio(MotivoFimThread());
-            return;
-        }
-    } catch (const std::exception& erro) {
-        AgendarReinicio(QString::fromUtf8(erro.what()));
-        return;
-    }
-    FReinicioPendente = false;
-    ControlaProcesso(1);
-}
-
-void TF_ProducaoAutomatizada::AgendarReinicio(const QString& motivo)
-{
-    FReinicioPendente = true;
-    DefinirStatus(tr("Reiniciando: ") + motivo);
-    QTimer::singleShot(ESPERA_REINICIO, this, [this] {
-        if (FReinicioPendente && cbReiniciaThread->isChecked() && !ThreadViva())
-            ExecutarProtegido([this] { TentarReinicio(); });
-    });
-}
-
-void TF_ProducaoAutomatizada::SituacaoLink(const QString& situacao)
-{
-    NaJanela([this, situacao] {
-        if (btnInicio->text() == tr("Parar") && ThreadViva())
-            DefinirStatus(situacao.isEmpty() ? StatusEstacaoPronta : situacao);
-    });
-}
-
 // --- status, grid and log -------------------------------------------------------------------
 
 QString TF_ProducaoAutomatizada::Status() const
@@ -836,14 +554,11 @@ QString TF_ProducaoAutomatizada::Status() const
     return edtprogresso->text();
 }
 
-void TF_ProducaoAutomatizada::DefinirStatus(const QString& texto)
+void TF_ProducaoAutomatizada::MostrarStatus(const QString& texto)
 {
-    NaJanela([this, texto] {
-        edtprogresso->setText(tr(texto.toUtf8().constData()));
-        edtprogresso->setCursorPosition(0);
-        edtprogresso->setToolTip(edtprogresso->text());
-        InterfaceOperador().Registrar(texto);
-    });
+    edtprogresso->setText(tr(texto.toUtf8().constData()));
+    edtprogresso->setCursorPosition(0);
+    edtprogresso->setToolTip(edtprogresso->text());
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto)
@@ -851,25 +566,6 @@ void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto)
     QPalette paleta = edtprogresso->palette();
     paleta.setColor(QPalette::Text, texto.startsWith(tr("Parado")) ? QColor(Qt::red) : QColor(Qt::black));
     edtprogresso->setPalette(paleta);
-}
-
-// The reading thread's refresh after each box: the grid already shows the day and line, so only
-// the rows written since its newest one are read, and a refresh asked for while another is still
-// waiting is the same refresh. Reading the whole day for every box would make each box slower
-// than the one before, and the window's thread also relays the equipment's answers.
-void TF_ProducaoAutomatizada::ExecutaBotaoAtualizar()
-{
-    if (FAtualizacaoPendente.exchange(true))
-        return;
-    NaJanela([this] {
-        if (!FTemporizadorGrade->isActive())
-            FTemporizadorGrade->start();
-    });
-}
-
-void TF_ProducaoAutomatizada::IncluirAuditoriaNaGrade(qint64 linha, qint64 id)
-{
-    NaJanela([this, linha, id] { FModeloGrade->IncluirPropria(linha, id); });
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick()
@@ -894,23 +590,25 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick()
 void TF_ProducaoAutomatizada::AtualizarGrade(bool somenteNovas)
 {
     const QDate dia = cxDateEdit1->date();
-    const qint64 linha = static_cast<qint64>(LinhaSelecionada().idLinhaProducao);
+    const qint64 linha = static_cast<qint64>(FEstacao->LinhaSelecionada().idLinhaProducao);
     if (somenteNovas && FModeloGrade->Mostra(dia, linha))
         FModeloGrade->AcrescentarNovas();
     else
         FModeloGrade->Abrir(dia, linha);
 }
 
-// The refresh after boxes runs by itself: while the database is away (the station then restarts
-// by itself and says so in its status) its failure is logged, with no window for nobody to close.
+// The refresh after boxes runs by itself, at most four times a second, and reads only the rows
+// written since the newest one shown, so that each box does not make the next refresh slower: while
+// the database is away (the station then restarts by itself and says so in its status) its failure
+// is logged, with no window for nobody to close.
 void TF_ProducaoAutomatizada::AtualizarGradeSemAviso()
 {
     try {
         AtualizarGrade(true);
     } catch (const EErro& erro) {
-        RegistrarFalha(tr("A grade não foi atualizada: ") + erro.Mensagem());
+        FEstacao->RegistrarFalha(tr("A grade não foi atualizada: ") + erro.Mensagem());
     } catch (const std::exception& erro) {
-        RegistrarFalha(tr("A grade não foi atualizada: ") + QString::fromUtf8(erro.what()));
+        FEstacao->RegistrarFalha(tr("A grade não foi atualizada: ") + QString::fromUtf8(erro.what()));
     }
 }
 
@@ -922,51 +620,8 @@ void TF_ProducaoAutomatizada::RecarregarGrade()
 
 void TF_ProducaoAutomatizada::cbMonitorarClick(bool marcado)
 {
-    if (marcado)
-        LimparMonitoramento();
-    FMonitorando = marcado;
+    FEstacao->DefinirMonitorar(marcado);
     mmMonitorar->setVisible(marcado);
-}
-
-void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg)
-{
-    if (!FMonitorando)
-        return;
-    const QString linha =
-        QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm:ss:zzz") + ": " + FMsg;
-    {
-        QMutexLocker trava(&FTravaCopias);
-        FLinhasLog.append(linha);
-        if (FLinhasLog.size() > MaximoLinhasMonitoramento)
-            FLinhasLog.removeFirst();
-    }
-    NaJanela([this, linha] {
-        mmMonitorar->appendPlainText(linha);
-        InterfaceOperador().Registrar(linha);
-    });
-}
-
-void TF_ProducaoAutomatizada::LimparMonitoramento()
-{
-    {
-        QMutexLocker trava(&FTravaCopias);
-        FLinhasLog.clear();
-    }
-    NaJanela([this] { mmMonitorar->clear(); });
-}
-
-QStringList TF_ProducaoAutomatizada::LinhasMonitoramento() const
-{
-    QMutexLocker trava(&FTravaCopias);
-    return FLinhasLog;
-}
-
-void TF_ProducaoAutomatizada::NaJanela(std::function<void()> acao)
-{
-    if (QThread::currentThread() == thread())
-        acao();
-    else
-        QMetaObject::invokeMethod(this, std::move(acao), Qt::QueuedConnection);
 }
 
 void TF_ProducaoAutomatizada::ExecutarProtegido(const std::function<void()>& acao)

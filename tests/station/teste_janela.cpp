@@ -303,7 +303,7 @@ void TTesteJanela::mostrarTodasLinhas()
     AbrirJanela();
 
     SelecionarLinha("TODAS");
-    QCOMPARE(FJanela->LinhaSelecionada().idLinhaProducao, 0.0);
+    QCOMPARE(FJanela->Estacao().LinhaSelecionada().idLinhaProducao, 0.0);
     AtualizarGrade();
     QCOMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: b", "ERROR_0014: a"}));
     QCOMPARE(TextosColuna("Serial"), QStringList({"", "2001", "1001"}));
@@ -347,13 +347,13 @@ void TTesteJanela::atualizarPelaThreadSoAsNovas()
     InserirAuditoria(2, TPlantaTeste::Linha, 1002, "ERROR_0014: b", hoje.addSecs(120));
     InserirAuditoria(3, 2, 2001, "ERROR_0014: outra linha", hoje.addSecs(130));
     InserirAuditoria(4, TPlantaTeste::Linha, QVariant(), "ERROR_0001: c", hoje.addSecs(140));
-    FJanela->ExecutaBotaoAtualizar();
+    FJanela->Estacao().ExecutaBotaoAtualizar();
     QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0001: c", "ERROR_0014: b", "ERROR_0014: a"}));
-    FJanela->ExecutaBotaoAtualizar();
+    FJanela->Estacao().ExecutaBotaoAtualizar();
     QCOMPARE(TextosColuna("Mensagem").size(), 3);
 
     SelecionarLinha("LINHA 2");
-    FJanela->ExecutaBotaoAtualizar();
+    FJanela->Estacao().ExecutaBotaoAtualizar();
     QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: outra linha"}));
 }
 
@@ -414,7 +414,7 @@ void TTesteJanela::lerGradePorPaginas()
     QCOMPARE(modelo->rowCount(), pagina);
     QVERIFY(modelo->canFetchMore({}));
     InserirAuditoria(total + 1, TPlantaTeste::Linha, 1001, "ERROR_0014: nova", hoje.addSecs(total + 1));
-    FJanela->ExecutaBotaoAtualizar();
+    FJanela->Estacao().ExecutaBotaoAtualizar();
     QTRY_COMPARE(TextosColuna("Mensagem").first(), QString("ERROR_0014: nova"));
     QCOMPARE(modelo->rowCount(), pagina);
 
@@ -425,7 +425,7 @@ void TTesteJanela::lerGradePorPaginas()
         esperadas.append(QString("ERROR_0014: %1").arg(id));
     QCOMPARE(TextosColuna("Mensagem"), esperadas);
     InserirAuditoria(total + 2, TPlantaTeste::Linha, 1001, "ERROR_0014: outra", hoje.addSecs(total + 2));
-    FJanela->ExecutaBotaoAtualizar();
+    FJanela->Estacao().ExecutaBotaoAtualizar();
     QTRY_COMPARE(TextosColuna("Mensagem").first(), QString("ERROR_0014: outra"));
     QCOMPARE(modelo->rowCount(), total + 1);
     QVERIFY(modelo->canFetchMore({}));
@@ -513,7 +513,7 @@ void TTesteJanela::caberNoTamanhoMinimo()
     QVERIFY(estacao->fontMetrics().horizontalAdvance(estacao->text()) < estacao->contentsRect().width());
     auto* status = Controle<QLineEdit>("edtprogresso");
     for (const QString& texto : {QString("ERP Disponível - Aguardando Retorno..."), AGUARDANDO}) {
-        FJanela->DefinirStatus(texto);
+        FJanela->Estacao().DefinirStatus(texto);
         QVERIFY(status->fontMetrics().horizontalAdvance(texto) < status->contentsRect().width());
     }
 }
@@ -553,7 +553,7 @@ void TTesteJanela::colorirStatus()
     QFETCH(QColor, cor);
     AbrirJanela();
     QCOMPARE(FJanela->Status(), AGUARDANDO);
-    FJanela->DefinirStatus(status);
+    FJanela->Estacao().DefinirStatus(status);
     QCOMPARE(FJanela->Status(), status);
     QCOMPARE(Controle<QLineEdit>("edtprogresso")->palette().color(QPalette::Text), cor);
 }
@@ -564,7 +564,7 @@ void TTesteJanela::trocarLinhaLimpaStatus()
 {
     InserirLinha(2, {{"descricao", "LINHA DOIS"}});
     AbrirJanela();
-    FJanela->DefinirStatus("Parado: Processo de leitura interrompido por erro: teste");
+    FJanela->Estacao().DefinirStatus("Parado: Processo de leitura interrompido por erro: teste");
     SelecionarLinha("LINHA DOIS");
     QCOMPARE(FJanela->Status(), AGUARDANDO);
 }
@@ -576,14 +576,14 @@ void TTesteJanela::monitorarSomenteMarcado()
     auto* log = Controle<QPlainTextEdit>("mmMonitorar");
     QVERIFY(!monitorar->isChecked());
     QVERIFY(!log->isVisible());
-    FJanela->Monitoragem("antes");
-    QVERIFY(FJanela->LinhasMonitoramento().isEmpty());
+    FJanela->Estacao().Monitoragem("antes");
+    QVERIFY(FJanela->Estacao().LinhasMonitoramento().isEmpty());
     QVERIFY(log->toPlainText().isEmpty());
 
     monitorar->setChecked(true);
     QVERIFY(log->isVisible());
-    FJanela->Monitoragem("Inicio Processo - Execute ");
-    const QStringList linhas = FJanela->LinhasMonitoramento();
+    FJanela->Estacao().Monitoragem("Inicio Processo - Execute ");
+    const QStringList linhas = FJanela->Estacao().LinhasMonitoramento();
     QCOMPARE(linhas.size(), 1);
     const QRegularExpression formato(
         R"(^(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3}): Inicio Processo - Execute $)");
@@ -594,17 +594,17 @@ void TTesteJanela::monitorarSomenteMarcado()
 
     monitorar->setChecked(false);
     QVERIFY(!log->isVisible());
-    FJanela->Monitoragem("depois");
-    QCOMPARE(FJanela->LinhasMonitoramento(), linhas);
+    FJanela->Estacao().Monitoragem("depois");
+    QCOMPARE(FJanela->Estacao().LinhasMonitoramento(), linhas);
 
     monitorar->setChecked(true);
-    QVERIFY(FJanela->LinhasMonitoramento().isEmpty());
+    QVERIFY(FJanela->Estacao().LinhasMonitoramento().isEmpty());
     QVERIFY(log->toPlainText().isEmpty());
 
     const int maximo = TF_ProducaoAutomatizada::MaximoLinhasMonitoramento;
     for (int i = 1; i <= maximo + 5; ++i)
-        FJanela->Monitoragem(QString("linha %1").arg(i));
-    const QStringList guardadas = FJanela->LinhasMonitoramento();
+        FJanela->Estacao().Monitoragem(QString("linha %1").arg(i));
+    const QStringList guardadas = FJanela->Estacao().LinhasMonitoramento();
     QCOMPARE(guardadas.size(), maximo);
     QVERIFY(guardadas.first().endsWith(": linha 6"));
     QVERIFY(guardadas.last().endsWith(QString(": linha %1").arg(maximo + 5)));
@@ -617,7 +617,7 @@ void TTesteJanela::receberDeOutraThread()
     AbrirJanela();
     SelecionarLinha("LINHA TESTE");
     Controle<QCheckBox>("cbMonitorar")->setChecked(true);
-    TJanelaEstacao& janela = *FJanela;
+    TJanelaEstacao& janela = FJanela->Estacao();
     std::unique_ptr<QThread> outra(QThread::create([&janela] {
         janela.LimparMonitoramento();
         for (int i = 1; i <= 3; ++i)
@@ -628,11 +628,11 @@ void TTesteJanela::receberDeOutraThread()
     }));
     outra->start();
     outra->wait();
-    QCOMPARE(FJanela->LinhasMonitoramento().size(), 3);
+    QCOMPARE(FJanela->Estacao().LinhasMonitoramento().size(), 3);
     QCoreApplication::processEvents();
     QCOMPARE(FJanela->Status(), QString("ERP Disponível - Aguardando Retorno..."));
     const QStringList mostradas = Controle<QPlainTextEdit>("mmMonitorar")->toPlainText().split('\n');
-    QCOMPARE(mostradas, FJanela->LinhasMonitoramento());
+    QCOMPARE(mostradas, FJanela->Estacao().LinhasMonitoramento());
     QVERIFY(mostradas.last().endsWith(": linha 3"));
     QTRY_COMPARE(TextosColuna("Mensagem"), QStringList({"ERROR_0014: a"}));
 }
@@ -649,18 +649,18 @@ void TTesteJanela::aplicarPreSelecao()
     QCOMPARE(Controle<QDateEdit>("cxDateEdit1")->date(), QDate(2024, 5, 3));
     QCOMPARE(Controle<QDateEdit>("cxDateEdit1")->displayFormat(), QString("dd/MM/yyyy"));
     QVERIFY(Controle<QFrame>("pnInicio")->isEnabled());
-    const TLinhaSelecionada linha = FJanela->LinhaSelecionada();
+    const TLinhaSelecionada linha = FJanela->Estacao().LinhaSelecionada();
     QCOMPARE(linha.idLinhaProducao, double(TPlantaTeste::Linha));
     QCOMPARE(linha.codigoEmpresa, double(TPlantaTeste::Empresa));
     QCOMPARE(linha.fornecedorEsteiraAutomat, QString("Torfresma"));
     QCOMPARE(linha.imprimeEtiquetaErro, 1);
-    const TProcessoAtual processo = FJanela->ProcessoAtual();
+    const TProcessoAtual processo = FJanela->Estacao().ProcessoAtual();
     QCOMPARE(processo.idProcesso, 8.0);
     QCOMPARE(processo.codigoAlmoxarifado, 3.0);
     QCOMPARE(processo.agrupar, QString("G"));
     QCOMPARE(processo.possuiProcessoIrmao, 1.0);
-    QVERIFY(!FJanela->NomeEstacao().isEmpty());
-    QCOMPARE(FJanela->NomeEstacao(), Controle<QLineEdit>("edtestacao")->text());
+    QVERIFY(!FJanela->Estacao().NomeEstacao().isEmpty());
+    QCOMPARE(FJanela->Estacao().NomeEstacao(), Controle<QLineEdit>("edtestacao")->text());
 }
 
 // A day that starts without boxes: the columns take the width of the boxes' texts as they come.
@@ -673,7 +673,7 @@ void TTesteJanela::ajustarColunasAsCaixasDoDia()
     const int registro = TModeloGrade::Coluna("Registro");
     const int vazia = grade->columnWidth(registro);
     InserirAuditoria(1, TPlantaTeste::Linha, 1001, "ERROR_0014: a", FPlanta->Hoje().addSecs(60));
-    FJanela->ExecutaBotaoAtualizar();
+    FJanela->Estacao().ExecutaBotaoAtualizar();
     QTRY_COMPARE(grade->model()->rowCount(), 1);
     const QAbstractItemView& vista = *grade;
     QTRY_VERIFY(grade->columnWidth(registro) >= vista.sizeHintForColumn(registro));
