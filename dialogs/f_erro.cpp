@@ -1,6 +1,6 @@
 #include "f_erro.h"
 
-#include "conexao.h"
+#include "erro_planta.h"
 #include "f_processar_contabilizacao_inconsistencia.h"
 #include "interface_operador.h"
 #include "query.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString MarcadorInconsistencia = "CTB_ONLINE";
 const QColor Marinho(0, 0, 128);
 constexpr int Largura = 479;
 constexpr int Altura = 208;
@@ -90,32 +89,6 @@ QString ComQuebrasCRLF(QString texto)
     return texto.replace("\n", "\r\n");
 }
 
-void GravarInconsistencias(const QString& conexao)
-{
-    TQuery q(conexao, "SELECT {verto_fis.pkg_inconsistencia_contabil.grava_inconsistencia}()");
-    q.Open();
-}
-
-// The session's pending inconsistencies and the recorded list go together.
-void ZerarInconsistencias(const QString& conexao)
-{
-    TConexao::ExecutarEmTransacao(conexao, [&] {
-        TQuery zerar(conexao, "SELECT {verto_fis.pkg_inconsistencia_contabil.zera_inconsistencia}()");
-        zerar.Open();
-        TQuery apagar(conexao, "DELETE FROM verto_fis.inconsistencia_contabilizacao");
-        apagar.ExecSQL();
-    });
-}
-
-QString TextoInconsistencias(const QList<TInconsistencia>& inconsistencias)
-{
-    QStringList linhas{"Inconsistências Contábeis:"};
-    for (const TInconsistencia& i : inconsistencias)
-        linhas.append(QStringList{i.empresa, i.data, i.chave, i.especie, i.documento, i.descricaoErro}
-                          .join(" | "));
-    return linhas.join('\n');
-}
-
 } // namespace
 
 TF_Erro::TF_Erro(QWidget* parent)
@@ -144,8 +117,8 @@ TF_Erro::TF_Erro(QWidget* parent)
 void TF_Erro::Translate(QObject*, const std::exception& E)
 {
     const QString mensagem = QString::fromUtf8(E.what());
-    if (mensagem.contains(MarcadorInconsistencia))
-        ProcessarInconsistencias();
+    if (ErroInconsistencia(mensagem))
+        ProcessarInconsistencias(FConexao, [this] { ExibirInconsistencias(); });
     else
         MostrarMensagem(mensagem);
 }
@@ -169,38 +142,11 @@ void TF_Erro::showEvent(QShowEvent* evento)
 void TF_Erro::MostrarMensagem(const QString& mensagem)
 {
     sMensagemTecnica = mensagem;
-    Memo1->setPlainText(MensagemPlanta(mensagem));
+    Memo1->setPlainText(MensagemPlanta(FConexao, mensagem));
     if (OperadorSemTela())
         InterfaceOperador().RegistrarErro(Memo1->toPlainText());
     else if (!isVisible())
         exec();
-}
-
-// The plant's wording of MENSAGEM; the message itself when the database cannot give it.
-QString TF_Erro::MensagemPlanta(const QString& mensagem) const
-{
-    try {
-        TQuery q(FConexao, "SELECT {verto.pkg_erro.mensagem_erro}(:mensagem) AS mensagem");
-        q.ParamByName("mensagem").AsString(mensagem);
-        q.Open();
-        return q.FieldByName("mensagem").AsString();
-    } catch (const std::exception&) {
-        return mensagem;
-    }
-}
-
-// The pending inconsistencies are recorded, listed when there are any, and cleared whatever
-// happened in between.
-void TF_Erro::ProcessarInconsistencias()
-{
-    GravarInconsistencias(FConexao);
-    try {
-        ExibirInconsistencias();
-    } catch (...) {
-        ZerarInconsistencias(FConexao);
-        throw;
-    }
-    ZerarInconsistencias(FConexao);
 }
 
 void TF_Erro::ExibirInconsistencias()

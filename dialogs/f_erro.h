@@ -38,8 +38,6 @@ protected:
 
 private:
     void MostrarMensagem(const QString& mensagem);
-    QString MensagemPlanta(const QString& mensagem) const;
-    void ProcessarInconsistencias();
     void ExibirInconsistencias();
 
     QString FConexao;

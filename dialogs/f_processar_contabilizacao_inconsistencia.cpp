@@ -15,10 +15,6 @@
 
 namespace {
 
-const QString SQLInconsistencias =
-    "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro,"
-    " SUBSTR(descricao_erro, 1, 250) AS descricao"
-    " FROM verto_fis.inconsistencia_contabilizacao ORDER BY data, especie";
 const char* const TitulosGrade[] = {
     QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Empresa"),
     QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Data"),
@@ -27,17 +23,6 @@ const char* const TitulosGrade[] = {
     QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Documento"),
     QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Descrição")};
 const QString FormatoData = "dd/MM/yyyy";
-
-TInconsistencia LerInconsistencia(const TQuery& q)
-{
-    return {q.FieldByName("codigo_empresa").AsString(),
-            q.FieldByName("data").AsDateTime().toString(FormatoData),
-            q.FieldByName("chave").AsString(),
-            q.FieldByName("especie").AsString(),
-            q.FieldByName("documento").AsString(),
-            q.FieldByName("descricao").AsString(),
-            q.FieldByName("descricao_erro").AsString()};
-}
 
 QList<QStandardItem*> ItensGrade(const TInconsistencia& linha)
 {

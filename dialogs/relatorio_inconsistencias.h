@@ -3,6 +3,8 @@
 // and a footer with the maker's caption, the print date and the page number.
 #pragma once
 
+#include "erro_planta.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,16 +12,6 @@ class QPainter;
 class QPrinter;
 
 // One recorded inconsistency, its values as the list shows them.
-struct TInconsistencia {
-    QString empresa;
-    QString data;
-    QString chave;
-    QString especie;
-    QString documento;
-    QString descricao;      // the first 250 characters, for the grid
-    QString descricaoErro;  // the whole text, for the report
-};
-
 class TRelatorioInconsistencias {
 public:
     TRelatorioInconsistencias(const QString& empresa, const QString& periodo,

@@ -1,16 +1,18 @@
 #include "hospedeiro.h"
 
+#include "aplicacao_estacao.h"
+#include "aplicacao_hospedeiro.h"
+#include "codigo_saida.h"
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
-#include "codigo_saida.h"
+#include "erro_planta.h"
 #include "esquema.h"
 #include "papel_banco.h"
 #include "query.h"
 #include "registro_comandos.h"
 #include "senha_papel.h"
-
-#include "aplicacao_hospedeiro.h"
+#include "sessao_estacao.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -102,20 +104,22 @@ void GravarLinhasSessao(const TOpcoes& o, const TConfiguracao& c)
         GravarLinhaSessao(linhas[i].nome, linhas[i].valor, i + 1);
 }
 
-// Runs the plug-in's exports in the order it requires; LibExit also after a failure.
-int ExecutarPlugin(QLibrary& biblioteca, const TOpcoes& o)
+// The three steps of a station's session: adopt the host's connection, show the station (modal:
+// until it is closed), leave.
+struct TPassosSessao {
+    std::function<void()> sincronizar;
+    std::function<void(bool modal)> exibir;
+    std::function<void()> sair;
+};
+
+// Runs the steps in their order, the host's event loop between showing and leaving when the
+// station is not modal; leaving also after a failure.
+int ExecutarPassos(const TPassosSessao& passos, const TOpcoes& o)
 {
-    const auto dbSync = reinterpret_cast<TDBSync>(biblioteca.resolve("DBSync"));
-    const auto exibir = reinterpret_cast<TExibirEstacao>(biblioteca.resolve("Ex_F_ProducaoAutomatizada"));
-    const auto libExit = reinterpret_cast<TLibExit>(biblioteca.resolve("LibExit"));
-    if (!dbSync || !exibir || !libExit) {
-        Reclamar("A biblioteca " + biblioteca.fileName() + " não oferece as funções da estação.");
-        return SaidaFalha;
-    }
     int saida = 0;
     try {
-        dbSync(nullptr, ConexaoHospedeiro.toUtf8().constData(), nullptr);
-        exibir(nullptr, o.modal ? 1 : 0);
+        passos.sincronizar();
+        passos.exibir(o.modal);
         if (!o.modal)
             QCoreApplication::exec();
         const QVariant codigo = qApp->property(PropriedadeCodigoSaida);
@@ -125,8 +129,49 @@ int ExecutarPlugin(QLibrary& biblioteca, const TOpcoes& o)
         Reclamar(e.Mensagem());
         saida = SaidaFalha;
     }
-    libExit();
+    passos.sair();
     return saida;
+}
+
+// The station with its window: the plug-in's exports, from the library beside the host.
+int ExecutarPlugin(const TOpcoes& o)
+{
+    QLibrary biblioteca(QCoreApplication::applicationDirPath() + "/libproducao_automatizada.so");
+    if (!biblioteca.load()) {
+        ReclamarNaTela(o, "Não foi possível carregar a biblioteca da estação: " + biblioteca.errorString());
+        return SaidaFalha;
+    }
+    const auto dbSync = reinterpret_cast<TDBSync>(biblioteca.resolve("DBSync"));
+    const auto exibir = reinterpret_cast<TExibirEstacao>(biblioteca.resolve("Ex_F_ProducaoAutomatizada"));
+    const auto libExit = reinterpret_cast<TLibExit>(biblioteca.resolve("LibExit"));
+    if (!dbSync || !exibir || !libExit) {
+        Reclamar("A biblioteca " + biblioteca.fileName() + " não oferece as funções da estação.");
+        return SaidaFalha;
+    }
+    return ExecutarPassos({[dbSync] { dbSync(nullptr, ConexaoHospedeiro.toUtf8().constData(), nullptr); },
+                           [exibir](bool modal) { exibir(nullptr, modal ? 1 : 0); }, libExit},
+                          o);
+}
+
+// The station without a display: the same steps from the core the host links, so that no library
+// of the window is loaded. Unexpected errors are reported in the plant's wording.
+int ExecutarSemTelaNoNucleo(const TOpcoes& o)
+{
+    return ExecutarPassos({[] {
+                               AdotarSessao(ConexaoHospedeiro);
+                               DefinirTratadorExcecao([](QObject*, const std::exception& E) {
+                                   RegistrarErroPlanta(ConexaoHospedeiro, E);
+                               });
+                           },
+                           [](bool modal) {
+                               if (RelogioAceito(modal))
+                                   ExecutarSemTela(modal);
+                           },
+                           [] {
+                               EncerrarSessao();
+                               DefinirTratadorExcecao({});
+                           }},
+                          o);
 }
 
 // Runs COMANDO with the host's connection open (the database created when CRIAR) and returns its
@@ -202,12 +247,7 @@ int ExecutarEstacao(const TOpcoes& o)
         ReclamarNaTela(o, e.Mensagem());
         return SaidaEntradaInvalida;
     }
-    QLibrary biblioteca(QCoreApplication::applicationDirPath() + "/libproducao_automatizada.so");
-    if (!biblioteca.load()) {
-        ReclamarNaTela(o, "Não foi possível carregar a biblioteca da estação: " + biblioteca.errorString());
-        return SaidaFalha;
-    }
-    return ExecutarPlugin(biblioteca, o);
+    return o.semTela ? ExecutarSemTelaNoNucleo(o) : ExecutarPlugin(o);
 }
 
 // The role statements this login could not run, for the database administrator; true when there

@@ -1,4 +1,5 @@
 // estacao: the host program of the automated production station.
+#include "aplicacao_estacao.h"
 #include "aplicacao_hospedeiro.h"
 #include "erro.h"
 #include "hospedeiro.h"
@@ -53,10 +54,9 @@ int main(int argc, char** argv)
         return ExecutarProximaPreEtiqueta(opcoes);
     }
     opcoes.semTela = opcoes.semTela || !HaTela();
-    if (opcoes.semTela)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QString erro;
-    const std::unique_ptr<QCoreApplication> aplicacao = CriarAplicacaoTela(argc, argv, erro);
+    const std::unique_ptr<QCoreApplication> aplicacao =
+        opcoes.semTela ? std::make_unique<TAplicacaoSemTela>(argc, argv) : CriarAplicacaoTela(argc, argv, erro);
     if (!aplicacao) {
         QTextStream(stderr) << "estacao: " << erro << Qt::endl;
         return 1;

@@ -45,3 +45,7 @@ private:
     TDespachanteIdioma FDespachante;
     QTranslator FTraducaoQt;
 };
+
+// The process's session module: created before the host's session is adopted, released when the
+// session ends.
+extern TDataModule_Library* DataModule_Library;

@@ -3,8 +3,7 @@
 // LibExit once before unloading. Failures reach the host as exceptions (EErro).
 #pragma once
 
-#include <QDateTime>
-#include <functional>
+#include "sessao_estacao.h"
 
 extern "C" {
 // Adopts the host's connection named CONEXAO (the other two arguments are not used).
@@ -15,8 +14,3 @@ void Ex_F_ProducaoAutomatizada(void* reservado, unsigned char modal);
 // Releases the process-wide objects.
 void LibExit();
 }
-
-// Whether the server's clock and the local clock differ by three hours at most.
-bool RelogiosCompativeis(const QDateTime& servidor, const QDateTime& local);
-// The local clock the modal clock check reads (tests set their own; empty restores the real one).
-void DefinirRelogioLocal(std::function<QDateTime()> relogio);

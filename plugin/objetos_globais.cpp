@@ -7,6 +7,7 @@
 #include "f_pesquisa_global5.h"
 #include "f_pesquisa_global5_report.h"
 #include "f_producao_automatizada.h"
+#include "sessao_estacao.h"
 
 #include <functional>
 #include <vector>
@@ -16,7 +17,6 @@ TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 TF_Erro* F_Erro = nullptr;
-TDataModule_Library* DataModule_Library = nullptr;
 QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;
 
 namespace {
@@ -50,7 +50,7 @@ void IniciarBiblioteca()
     Criar(F_PesquisaGlobal5);
     Criar(F_PesquisaGlobal5Report);
     Criar(F_Erro);
-    Criar(DataModule_Library);
+    IniciarSessao();
 }
 
 void LiberarBiblioteca()

@@ -3,9 +3,10 @@
 // LibExit, each held in a global reference.
 #pragma once
 
+#include "datamodule_library.h"
+
 #include <QPointer>
 
-class TDataModule_Library;
 class TF_Erro;
 class TF_PesquisaGlobal;
 class TF_PesquisaGlobal2;
@@ -18,7 +19,6 @@ extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
 extern TF_Erro* F_Erro;
-extern TDataModule_Library* DataModule_Library;
 // The station window of the last Ex_F_ProducaoAutomatizada call; empty once it is freed.
 extern QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;
 

@@ -6,6 +6,7 @@
 #include "query.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlError>
@@ -348,6 +349,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             (saida += QString::fromUtf8(p.readAllStandardOutput()), saida.contains("Aguardando Retorno...")),
             30000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
+
+    // The running headless station, with no display and no Qt platform named, is a core
+    // application: no library of Qt's GUI is mapped into the process.
+    void Estacao_semTela_naoCarregaBibliotecasDeTela()
+    {
+        TBancoTeste banco;
+        QTemporaryDir pasta;
+        const QString ini = banco.EscreverArquivoConfiguracao(pasta.path());
+        QCOMPARE(Executar({"db", "init", "--config", ini, "--demo"}).saida, 0);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* variavel : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            ambiente.remove(variavel);
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(Programa(), {"--config", ini, "--headless", "--line", "1", "--start"});
+        QString saida;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (saida += QString::fromUtf8(p.readAllStandardOutput()), saida.contains("Aguardando Retorno...")),
+            30000);
+        QFile mapas(QString("/proc/%1/maps").arg(p.processId()));
+        QVERIFY(mapas.open(QIODevice::ReadOnly));
+        const QString mapeadas = QString::fromUtf8(mapas.readAll());
+        QVERIFY(mapeadas.contains("libQt6Core"));
+        QVERIFY(mapeadas.contains("libestacao_nucleo"));
+        for (const char* biblioteca : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libproducao_automatizada"})
+            QVERIFY2(!mapeadas.contains(biblioteca), biblioteca);
         p.terminate();
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
