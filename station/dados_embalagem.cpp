@@ -41,16 +41,16 @@ void LigarNumero(TParametro& parametro, const TCampo& campo)
 
 void TThreadLeitura::CalculaDatasProducao()
 {
-    tipo_movimento = CampoParametro("producao").AsFloat();
-    data_producao = DiaProducao();
+    FCaixa.tipo_movimento = CampoParametro("producao").AsFloat();
+    FCaixa.data_producao = DiaProducao();
     const TCampo producaoItem = CampoDetalhe("data_producao");
     if (!producaoItem.IsNull())
-        data_producao = producaoItem.AsDateTime();
+        FCaixa.data_producao = producaoItem.AsDateTime();
     const TCampo abate = CampoDetalhe("data_abate");
-    data_abate = abate.IsNull() ? DataServidor(FConexao) : abate.AsDateTime();
+    FCaixa.data_abate = abate.IsNull() ? DataServidor(FConexao) : abate.AsDateTime();
     const TCampo etiqueta = CampoDetalhe("data_etiqueta");
-    data_impressa = etiqueta.IsNull() ? data_producao : etiqueta.AsDateTime();
-    p_data = data_producao;
+    FCaixa.data_impressa = etiqueta.IsNull() ? FCaixa.data_producao : etiqueta.AsDateTime();
+    FCaixa.p_data = FCaixa.data_producao;
 }
 
 void TThreadLeitura::CalculaValoresProduto()
@@ -58,57 +58,57 @@ void TThreadLeitura::CalculaValoresProduto()
     if (!Q_DetalhesProduto.Active() || Q_DetalhesProduto.IsEmpty())
         return;
     const TCampo parametroLote = CampoDetalhe("id_parametro_lote");
-    if (Operacao != "RE" && Operacao != "T" && !parametroLote.IsNull()) {
-        parametro_lote = parametroLote.AsFloat();
-        operacao_lote = CampoDetalhe("operacao_lote").AsString();
-        numero_lote = CampoDetalhe("numero_lote").AsString();
+    if (FCaixa.Operacao != "RE" && FCaixa.Operacao != "T" && !parametroLote.IsNull()) {
+        FCaixa.parametro_lote = parametroLote.AsFloat();
+        FCaixa.operacao_lote = CampoDetalhe("operacao_lote").AsString();
+        FCaixa.numero_lote = CampoDetalhe("numero_lote").AsString();
     }
     const double pesoBruto = CampoDetalhe("peso_bruto").AsFloat();
     const double limiteMaximo = CampoDetalhe("limite_maximo_peso").AsFloat();
     const double limiteMinimo = CampoDetalhe("limite_minimo_peso").AsFloat();
-    peso_maximo = limiteMaximo > 0 ? limiteMaximo : pesoBruto * FATOR_PESO_MAXIMO;
-    peso_minimo = limiteMinimo > 0 ? limiteMinimo : pesoBruto * FATOR_PESO_MINIMO;
-    peca_minima = CampoDetalhe("qtd_minima_pecas").AsFloat();
-    peca_maxima = CampoDetalhe("qtd_maxima_pecas").AsFloat();
+    FCaixa.peso_maximo = limiteMaximo > 0 ? limiteMaximo : pesoBruto * FATOR_PESO_MAXIMO;
+    FCaixa.peso_minimo = limiteMinimo > 0 ? limiteMinimo : pesoBruto * FATOR_PESO_MINIMO;
+    FCaixa.peca_minima = CampoDetalhe("qtd_minima_pecas").AsFloat();
+    FCaixa.peca_maxima = CampoDetalhe("qtd_maxima_pecas").AsFloat();
     CalculaDatasProducao();
-    data_Validade = CalculaDataValidade();
-    sexo = CampoDetalhe("sexo").Value();
+    FCaixa.data_Validade = CalculaDataValidade();
+    FCaixa.sexo = CampoDetalhe("sexo").Value();
 }
 
 QDateTime TThreadLeitura::CalculaDataValidade()
 {
     const double dias = CampoDetalhe("dias_validade").AsFloat();
-    if (Operacao == "RE" || Origem == "T")
-        return SomarDias(p_data, dias);
+    if (FCaixa.Operacao == "RE" || FCaixa.Origem == "T")
+        return SomarDias(FCaixa.p_data, dias);
     const TCampo validade = CampoDetalhe("data_validade");
     if (!validade.IsNull())
         return validade.AsDateTime();
     if (dias > 0)
-        return SomarDias(p_data, dias);
+        return SomarDias(FCaixa.p_data, dias);
     const QVariant diasProduto = BuscaValor(FConexao, "VERTO_VEN.PRODUTO", "DIAS_VALIDADE",
                                             "CODIGO_PRODUTO", CampoDetalhe("codigo_produto").AsString());
     if (diasProduto.isNull())
         return {};
-    return SomarDias(p_data, diasProduto.toDouble());
+    return SomarDias(FCaixa.p_data, diasProduto.toDouble());
 }
 
 void TThreadLeitura::CalculaTara()
 {
-    p_pesoCarretilha = 0;
-    p_pesoGancheira = 0;
-    peso_embalagem_externa = 0;
-    tara_embalagem = 0;
-    taraAgregada = 0;
-    peso_embalagem_agregado = 0;
-    p_tara = 0;
+    FCaixa.p_pesoCarretilha = 0;
+    FCaixa.p_pesoGancheira = 0;
+    FCaixa.peso_embalagem_externa = 0;
+    FCaixa.tara_embalagem = 0;
+    FCaixa.taraAgregada = 0;
+    FCaixa.peso_embalagem_agregado = 0;
+    FCaixa.p_tara = 0;
     double reducaoPlastica = 0;
     Q_Tara.Close();
     if (!Q_DetalhesProduto.Active())
         return;
-    if (!FPecas.isEmpty() && FPecas != "0") {
+    if (!FCaixa.FPecas.isEmpty() && FCaixa.FPecas != "0") {
         double pecas = 0;
-        if (!LerNumero(FPecas, pecas))
-            throw EErro(QString("'%1' não é uma quantidade de peças válida.").arg(FPecas));
+        if (!LerNumero(FCaixa.FPecas, pecas))
+            throw EErro(QString("'%1' não é uma quantidade de peças válida.").arg(FCaixa.FPecas));
         Q_Tara.ParamByName("p_qtd_pc").AsFloat(pecas);
     }
     Q_Tara.ParamByName("codigo_produto").AsString(CampoDetalhe("codigo_produto").AsString());
@@ -117,45 +117,45 @@ void TThreadLeitura::CalculaTara()
     LigarNumero(Q_Tara.ParamByName("id_item_tabela_pcp"), item);
     Q_Tara.Open();
 
-    vUtilizaEmbalagemPlastica = Q_Tara.FieldByName("utiliza_embalagem_plastica").AsFloat();
-    peso_embalagem_externa = Q_Tara.FieldByName("PESO_EMBALAGEM").AsFloat();
-    tara_embalagem = Q_Tara.FieldByName("tara_embalagem").AsFloat();
-    if (vUtilizaEmbalagemPlastica == 1) {
-        peso_embalagem_agregado = Q_Tara.FieldByName("peso_embalagem_plastica").AsFloat();
-        taraAgregada = peso_embalagem_externa;
-        reducaoPlastica = peso_embalagem_externa - peso_embalagem_agregado;
+    FCaixa.vUtilizaEmbalagemPlastica = Q_Tara.FieldByName("utiliza_embalagem_plastica").AsFloat();
+    FCaixa.peso_embalagem_externa = Q_Tara.FieldByName("PESO_EMBALAGEM").AsFloat();
+    FCaixa.tara_embalagem = Q_Tara.FieldByName("tara_embalagem").AsFloat();
+    if (FCaixa.vUtilizaEmbalagemPlastica == 1) {
+        FCaixa.peso_embalagem_agregado = Q_Tara.FieldByName("peso_embalagem_plastica").AsFloat();
+        FCaixa.taraAgregada = FCaixa.peso_embalagem_externa;
+        reducaoPlastica = FCaixa.peso_embalagem_externa - FCaixa.peso_embalagem_agregado;
     }
     const double taraPrograma = Q_Tara.FieldByName("tara_embalagem_prg").AsFloat();
-    p_tara = (taraPrograma > 0 ? taraPrograma : Q_Tara.FieldByName("TARA_TOTAL").AsFloat()) - reducaoPlastica;
+    FCaixa.p_tara = (taraPrograma > 0 ? taraPrograma : Q_Tara.FieldByName("TARA_TOTAL").AsFloat()) - reducaoPlastica;
 
     if (CampoDetalhe("tipo_classificacao").AsString() == "CCO") {
         const double carretilhaProduto = CampoDetalhe("tara_carretilha").AsFloat();
-        p_pesoCarretilha = carretilhaProduto > 0 ? carretilhaProduto
+        FCaixa.p_pesoCarretilha = carretilhaProduto > 0 ? carretilhaProduto
                                                  : CampoParametro("tara_carretilha").AsFloat();
         if (CampoDetalhe("utiliza_gancheira").AsFloat() == 1) {
             const double gancheiraProduto = CampoDetalhe("tara_gancheira").AsFloat();
-            p_pesoGancheira = gancheiraProduto > 0 ? gancheiraProduto
+            FCaixa.p_pesoGancheira = gancheiraProduto > 0 ? gancheiraProduto
                                                    : CampoParametro("tara_gancheira").AsFloat();
         }
     }
-    p_tara = p_tara + p_pesoCarretilha + p_pesoGancheira;
+    FCaixa.p_tara = FCaixa.p_tara + FCaixa.p_pesoCarretilha + FCaixa.p_pesoGancheira;
 }
 
 void TThreadLeitura::CalculaControlePecas()
 {
-    utilizaControlePC = false;
+    FCaixa.utilizaControlePC = false;
     try {
         if (CampoDetalhe("operacao").AsString() != "P")
             return;
         const TCampo ordemVenda = CampoDetalhe("id_ordem_venda");
         if (ordemVenda.IsNull()) {
-            utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateMercadoInterno);
+            FCaixa.utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateMercadoInterno);
         } else {
             Q_DestinoAbateOrdemVenda.ParamByName("id_ordem_venda").AsFloat(ordemVenda.AsFloat());
-            utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateOrdemVenda);
+            FCaixa.utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateOrdemVenda);
         }
     } catch (const std::exception&) {
-        utilizaControlePC = false;
+        FCaixa.utilizaControlePC = false;
     }
 }
 
@@ -163,9 +163,9 @@ double TThreadLeitura::BuscaLayoutImpressao()
 {
     Q_Layout_Ordem.Close();
     Q_Layout.Close();
-    if (Operacao != "RE") {
+    if (FCaixa.Operacao != "RE") {
         const bool reprocesso = CampoParametro("informar_layout_reprocesso").AsFloat() == 1
-                                && Operacao == "RP";
+                                && FCaixa.Operacao == "RP";
         Q_Layout_Ordem.ParamByName("layout_reprocesso").AsString(reprocesso ? "S" : "N");
         LigarTexto(Q_Layout_Ordem.ParamByName("codigo_produto"), CampoDetalhe("codigo_produto"));
         LigarNumero(Q_Layout_Ordem.ParamByName("id_tabela_pcp"), CampoDetalhe("id_tabela_pcp"));

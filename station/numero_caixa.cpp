@@ -10,7 +10,7 @@ QString TThreadLeitura::GeraNumeroCaixa()
     const QString codigoFabrica = LerCodigoFabrica();
     try {
         const QVariant empresa = BuscaValor(FConexao, "VERTO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA",
-                                            "ID_LINHA_PRODUCAO", double(vLinhaProducao));
+                                            "ID_LINHA_PRODUCAO", double(FCaixa.vLinhaProducao));
         if (empresa.isNull())
             return {};
         Q_ParametroNumeroEtiqueta.Close();
@@ -28,7 +28,7 @@ QString TThreadLeitura::LerCodigoFabrica()
 {
     try {
         Q_FabricaLinha.Close();
-        Q_FabricaLinha.ParamByName("id_linha_producao").AsFloat(vLinhaProducao);
+        Q_FabricaLinha.ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
         Q_FabricaLinha.Open();
         return Q_FabricaLinha.FieldByName("codigo_fabrica").AsString();
     } catch (const std::exception&) {

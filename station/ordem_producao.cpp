@@ -32,21 +32,21 @@ void TThreadLeitura::BuscaProduto(const QString& codigo)
     const double ordem = OrdemEscolhida();
     if (ordem == 0) {
         Q_DetalhesProduto.ParamByName("ordem_producao").AsFloat(0);
-        vERRO = ErrosCaixa::ERRO_0006;
+        FCaixa.vERRO = ErrosCaixa::ERRO_0006;
         return;
     }
-    numero_op = QString::number(ordem, 'f', 0);
-    vERRO.clear();
+    FCaixa.numero_op = QString::number(ordem, 'f', 0);
+    FCaixa.vERRO.clear();
     AbrirDetalhesProduto(ordem, codigo);
     // Without the product's row there are no limits, dates nor tare to store the box with.
     if (Q_DetalhesProduto.IsEmpty()) {
-        vERRO = ErrosCaixa::ERRO_0006;
+        FCaixa.vERRO = ErrosCaixa::ERRO_0006;
         return;
     }
     if (!VerificarSituacaoItem())
         return;
-    idioma_padrao = Q_DetalhesProduto.FieldByName("id_idioma").AsFloat();
-    FSequencialProduto = Q_DetalhesProduto.FieldByName("sequencial_produto").AsString();
+    FCaixa.idioma_padrao = Q_DetalhesProduto.FieldByName("id_idioma").AsFloat();
+    FCaixa.FSequencialProduto = Q_DetalhesProduto.FieldByName("sequencial_produto").AsString();
     CalculaValoresProduto();
     CalculaTara();
     CalculaControlePecas();
@@ -54,35 +54,35 @@ void TThreadLeitura::BuscaProduto(const QString& codigo)
 
 void TThreadLeitura::BuscaOrdemProducao(const QString& codigo)
 {
-    if (Operacao == "RE")
+    if (FCaixa.Operacao == "RE")
         return;
     Q_OrdemProducaoDefault.Close();
     Q_Prioridade_OP.Close();
     AbrirOrdemProducaoDefault(codigo);
     if (UsaOrdemPadrao()) {
-        generica = Q_OrdemProducaoDefault.FieldByName("generica").AsFloat();
+        FCaixa.generica = Q_OrdemProducaoDefault.FieldByName("generica").AsFloat();
         PreencherOrdensCandidatas(Q_OrdemProducaoDefault);
     } else {
         AbrirPrioridadeOP();
         if (!Q_Prioridade_OP.Eof() && !Q_Prioridade_OP.FieldByName("id_tabela_pcp").IsNull())
-            generica = Q_Prioridade_OP.FieldByName("generica").AsFloat();
+            FCaixa.generica = Q_Prioridade_OP.FieldByName("generica").AsFloat();
         else
             BuscaOrdemPrioridade();
         PreencherOrdensCandidatas(Q_Prioridade_OP);
     }
     AbrirOrdemProducao();
     if (OrdemEscolhida() == 0)
-        vERRO = ErrosCaixa::ERRO_0006;
+        FCaixa.vERRO = ErrosCaixa::ERRO_0006;
 }
 
 void TThreadLeitura::BuscaOrdemPrioridade()
 {
     Q_Prioridade_OP.Close();
-    Q_Prioridade_OP.ParamByName("codigo_produto").AsString(FCodigoProduto.trimmed());
+    Q_Prioridade_OP.ParamByName("codigo_produto").AsString(FCaixa.FCodigoProduto.trimmed());
     Q_Prioridade_OP.Open();
     Q_Prioridade_OP.First();
     if (!Q_Prioridade_OP.Eof() && !Q_Prioridade_OP.FieldByName("id_tabela_pcp").IsNull())
-        generica = Q_Prioridade_OP.FieldByName("generica").AsFloat();
+        FCaixa.generica = Q_Prioridade_OP.FieldByName("generica").AsFloat();
 }
 
 void TThreadLeitura::VerificaQuantidadeProduzida()
@@ -93,7 +93,7 @@ void TThreadLeitura::VerificaQuantidadeProduzida()
     progresso.Close();
     LigarNumero(progresso.ParamByName("id_item_tabela_pcp"),
                 Q_DetalhesProduto.FieldByName("id_item_tabela_pcp"));
-    progresso.ParamByName("codigo_produto").AsString(FCodigoProduto);
+    progresso.ParamByName("codigo_produto").AsString(FCaixa.FCodigoProduto);
     progresso.Open();
     // Without the item's progress there is nothing to measure the item against.
     if (progresso.IsEmpty())
@@ -117,10 +117,10 @@ double TThreadLeitura::OrdemEscolhida() const
 
 void TThreadLeitura::AbrirOrdemProducaoDefault(const QString& codigo)
 {
-    const bool comProduto = !FCodigoProduto.isEmpty() && !codigo.isEmpty();
+    const bool comProduto = !FCaixa.FCodigoProduto.isEmpty() && !codigo.isEmpty();
     Q_OrdemProducaoDefault.ParamByName("codigo_empresa").AsFloat(Janela().LinhaSelecionada().codigoEmpresa);
     Q_OrdemProducaoDefault.ParamByName("codigo_produto").AsString(comProduto ? codigo : QStringLiteral("0"));
-    Q_OrdemProducaoDefault.ParamByName("id_linha_producao").AsInteger(vLinhaProducao);
+    Q_OrdemProducaoDefault.ParamByName("id_linha_producao").AsInteger(FCaixa.vLinhaProducao);
     Q_OrdemProducaoDefault.ParamByName("id_processo").AsFloat(Janela().ProcessoAtual().idProcesso);
     ReabrirParametros();
     Q_OrdemProducaoDefault.ParamByName("data").AsDateTime(DiaProducao());
@@ -131,13 +131,13 @@ void TThreadLeitura::AbrirOrdemProducaoDefault(const QString& codigo)
 bool TThreadLeitura::UsaOrdemPadrao() const
 {
     return !Q_OrdemProducaoDefault.Eof() && !Q_OrdemProducaoDefault.FieldByName("id_tabela_pcp").IsNull()
-           && Operacao != "I";
+           && FCaixa.Operacao != "I";
 }
 
 void TThreadLeitura::AbrirPrioridadeOP()
 {
-    Q_Prioridade_OP.ParamByName("id_linha_producao").AsInteger(vLinhaProducao);
-    Q_Prioridade_OP.ParamByName("codigo_produto").AsString(FCodigoProduto);
+    Q_Prioridade_OP.ParamByName("id_linha_producao").AsInteger(FCaixa.vLinhaProducao);
+    Q_Prioridade_OP.ParamByName("codigo_produto").AsString(FCaixa.FCodigoProduto);
     Q_Prioridade_OP.ParamByName("id_processo").AsFloat(Janela().ProcessoAtual().idProcesso);
     Q_Prioridade_OP.Open();
     Q_Prioridade_OP.First();
@@ -154,8 +154,8 @@ void TThreadLeitura::PreencherOrdensCandidatas(TQuery& consulta)
 void TThreadLeitura::AbrirOrdemProducao()
 {
     Q_OrdemProducao.Close();
-    Q_OrdemProducao.ParamByName("codigo_produto").AsString(FCodigoProduto);
-    Q_OrdemProducao.ParamByName("id_linha_producao").AsInteger(vLinhaProducao);
+    Q_OrdemProducao.ParamByName("codigo_produto").AsString(FCaixa.FCodigoProduto);
+    Q_OrdemProducao.ParamByName("id_linha_producao").AsInteger(FCaixa.vLinhaProducao);
     Q_OrdemProducao.Open();
     Q_OrdemProducao.First();
 }
@@ -166,7 +166,7 @@ void TThreadLeitura::AbrirDetalhesProduto(double ordem, const QString& codigo)
     LigarNumero(Q_DetalhesProduto.ParamByName("id_item_tabela_pcp"),
                 Q_OrdemProducao.FieldByName("ID_ITEM_TABELA_PCP"));
     Q_DetalhesProduto.ParamByName("codigo_produto").AsString(codigo);
-    Q_DetalhesProduto.ParamByName("origem").AsString(Origem);
+    Q_DetalhesProduto.ParamByName("origem").AsString(FCaixa.Origem);
     Q_DetalhesProduto.Open();
     Q_DetalhesProduto.First();
 }
@@ -178,9 +178,9 @@ bool TThreadLeitura::VerificarSituacaoItem()
         .AsInteger(Q_DetalhesProduto.FieldByName("id_item_tabela_pcp").AsInteger());
     Q_SituacaoItem.Open();
     if (Q_SituacaoItem.FieldByName("situacao").AsString() == "C") {
-        vERRO = ErrosCaixa::ERRO_0016;
+        FCaixa.vERRO = ErrosCaixa::ERRO_0016;
         return false;
     }
-    vIdProcesso = Q_SituacaoItem.FieldByName("id_processo").AsFloat();
+    FCaixa.vIdProcesso = Q_SituacaoItem.FieldByName("id_processo").AsFloat();
     return true;
 }

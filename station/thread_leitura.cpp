@@ -36,12 +36,12 @@ TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
       FConexao(conexao),
       FConexaoOrigem(origem)
 {
-    vEsteira = janela.LinhaSelecionada().fornecedorEsteiraAutomat;
-    vImprimiEtiquetaErro = janela.LinhaSelecionada().imprimeEtiquetaErro;
+    FCaixa.vEsteira = janela.LinhaSelecionada().fornecedorEsteiraAutomat;
+    FCaixa.vImprimiEtiquetaErro = janela.LinhaSelecionada().imprimeEtiquetaErro;
     if (origem.isEmpty())
         return;
     try {
-        if (vEsteira == "Asuan")
+        if (FCaixa.vEsteira == "Asuan")
             MontarClp();
         else
             VerificarPerifericos();
@@ -55,29 +55,8 @@ TThreadLeitura::~TThreadLeitura() = default;
 
 void TThreadLeitura::ZeraVariaveisThread()
 {
-    vERRO.clear();
-    FCodigoProduto.clear();
-    FNumeroCaixa.clear();
-    FTemperatura.clear();
-    FTipoLinha.clear();
-    FPecas.clear();
-    FPeso.clear();
-    FPesoUN.clear();
-    FSequencialProduto.clear();
-    FRetorno.clear();
-    numero_op.clear();
-    parametro_lote = 0;
-    operacao_lote.clear();
-    numero_lote.clear();
+    FCaixa.Zerar();
     FAguardaResposta = false;
-    vIdAuditoriaErro = 0;
-    layout_padrao = true;
-    data_producao = {};
-    data_Validade = {};
-    data_abate = {};
-    vIdLoteEntrada = 0;
-    vPesoPadraoReal = 0;
-    vIdProcesso = 0;
 }
 
 void TThreadLeitura::ReabrirParametros()

@@ -7,6 +7,7 @@
 // at a time: a thread that replaces another starts reading once the other has ended.
 #pragma once
 
+#include "caixa.h"
 #include "janela_estacao.h"
 #include "etiqueta.h"
 #include "query.h"
@@ -101,69 +102,15 @@ public:
     // started (hora_transacao before hora_inicio_dia), else today; at 00:00:00.
     QDateTime DiaProducao();
 
-    // --- the box's state --------------------------------------------------------------------
-    QString vEsteira;
-    QString FRetorno;
-    QString vERRO;
-    QString FCodigoProduto;
-    QString FSequencialProduto;
-    QString FNumeroCaixa;
-    QString FTemperatura;
-    QString FTipoLinha;
-    QString FPecas;
-    QString FPeso;
-    QString FPesoUN;
-    int vLinhaProducao = 0;
-    double vEmpresa = 0;                 // company of the box's line
-    int vImprimiEtiquetaErro = 0;
-    double Peso_Gravar = 0;              // kg
-    double vPesoPadraoReal = 0;
-    double pesopadraoMinimo = 0;
-    double pesopadraoMaximo = 0;
-    QString Operacao;                    // the line's process type
-    QString v_origem;
-    QString Origem;
-    double codigo_almoxarifado = 0;
-    bool producao = false;
-    bool reprocessa = false;
-    bool reimpressao = false;
+    // Set by the window before the thread starts: the plant's "utiliza_rendimento" setting (read by
+    // the thread before its first box when unset) and the label language chosen (0: the item's).
     std::optional<double> utiliza_rendimento;
-    double vIdLoteEntrada = 0;
-    // The error audit row the box already has (the label's, ERROR_9992); 0 when none.
-    double vIdAuditoriaErro = 0;
-    QString v_especieMovimento;
-    QString numero_op;
-    double generica = 0;
-    double vIdProcesso = 0;
     double idioma = 0;
-    double idioma_padrao = 0;
-    bool layout_padrao = true;
 
-    double tipo_movimento = 0;
-    QDateTime data_producao;             // invalid: null
-    QDateTime data_abate;
-    QDateTime data_impressa;
-    QDateTime p_data;
-    QDateTime data_Validade;
-    double parametro_lote = 0;
-    QString operacao_lote;
-    QString numero_lote;
-    double peso_maximo = 0;
-    double peso_minimo = 0;
-    double peca_minima = 0;
-    double peca_maxima = 0;
-    QVariant sexo;
-    double vUtilizaEmbalagemPlastica = 0;
-    double peso_embalagem_externa = 0;
-    double peso_embalagem_agregado = 0;
-    double taraAgregada = 0;
-    double tara_embalagem = 0;
-    double p_pesoCarretilha = 0;
-    double p_pesoGancheira = 0;
-    double p_tara = 0;
-    bool utilizaControlePC = false;
-    QString v_especieReprocessamento;
-    QString v_especieReclassificacao;
+    // The box in hand.
+    TCaixa& Caixa() { return FCaixa; }
+    const TCaixa& Caixa() const { return FCaixa; }
+
     // The last label job of the thread.
     std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
 
@@ -319,6 +266,7 @@ private:
     }
 
     TJanelaEstacao& FJanela;
+    TCaixa FCaixa;
     QString FConexao;
     QString FConexaoOrigem;
     QString FTextoErroMontagem;

@@ -181,11 +181,11 @@ void TTesteDadosEmbalagem::calcularDataProducao()
     const QDateTime depois = ::DataServidor(TPlantaTeste::Conexao);
 
     const QDate base = producaoItem != 99 ? FPlanta->Hoje().date() : DataServidor();
-    QCOMPARE(t.data_producao, base.addDays(esperado).startOfDay());
-    QCOMPARE(t.p_data, t.data_producao);
-    QCOMPARE(t.data_impressa, t.data_producao);
-    QCOMPARE(t.tipo_movimento, 11.0);
-    QVERIFY2(t.data_abate >= antes && t.data_abate <= depois, qPrintable(t.data_abate.toString()));
+    QCOMPARE(t.Caixa().data_producao, base.addDays(esperado).startOfDay());
+    QCOMPARE(t.Caixa().p_data, t.Caixa().data_producao);
+    QCOMPARE(t.Caixa().data_impressa, t.Caixa().data_producao);
+    QCOMPARE(t.Caixa().tipo_movimento, 11.0);
+    QVERIFY2(t.Caixa().data_abate >= antes && t.Caixa().data_abate <= depois, qPrintable(t.Caixa().data_abate.toString()));
 }
 
 void TTesteDadosEmbalagem::usarDatasDoItem()
@@ -199,10 +199,10 @@ void TTesteDadosEmbalagem::usarDatasDoItem()
 
     t.CalculaDatasProducao();
 
-    QCOMPARE(t.data_producao, producao);
-    QCOMPARE(t.data_impressa, etiqueta);
-    QCOMPARE(t.data_abate, abate);
-    QCOMPARE(t.p_data, producao);
+    QCOMPARE(t.Caixa().data_producao, producao);
+    QCOMPARE(t.Caixa().data_impressa, etiqueta);
+    QCOMPARE(t.Caixa().data_abate, abate);
+    QCOMPARE(t.Caixa().p_data, producao);
 }
 
 void TTesteDadosEmbalagem::calcularDataValidade_data()
@@ -258,14 +258,14 @@ void TTesteDadosEmbalagem::calcularDataValidade()
                    {"data_etiqueta", comEtiqueta ? QVariant(bases["E"]) : QVariant()},
                    {"data_abate", comAbate ? QVariant(bases["A"]) : QVariant()}});
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = operacao;
-    t.Origem = origem;
+    t.Caixa().Operacao = operacao;
+    t.Caixa().Origem = origem;
     AbrirDetalhes(t);
 
     t.CalculaValoresProduto();
 
     const QDateTime esperado = base.isEmpty() ? QDateTime() : bases[base].addDays(dias);
-    QCOMPARE(t.data_Validade, esperado);
+    QCOMPARE(t.Caixa().data_Validade, esperado);
     QCOMPARE(t.CalculaDataValidade(), esperado);
 }
 
@@ -292,18 +292,18 @@ void TTesteDadosEmbalagem::calcularLimitesDoItem()
     AtualizarItem({{"limite_minimo_peso", limiteMinimo}, {"limite_maximo_peso", limiteMaximo},
                    {"qtd_minima_pecas", 2}, {"qtd_maxima_pecas", 9}, {"sexo", "F"}});
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = "D";
-    t.Origem = "P";
+    t.Caixa().Operacao = "D";
+    t.Caixa().Origem = "P";
     AbrirDetalhes(t);
 
     t.CalculaValoresProduto();
 
-    QCOMPARE(t.peso_minimo, pesoMinimo);
-    QCOMPARE(t.peso_maximo, pesoMaximo);
-    QCOMPARE(t.peca_minima, 2.0);
-    QCOMPARE(t.peca_maxima, 9.0);
-    QCOMPARE(t.sexo.toString(), QString("F"));
-    QCOMPARE(t.p_data, DataServidor().startOfDay());
+    QCOMPARE(t.Caixa().peso_minimo, pesoMinimo);
+    QCOMPARE(t.Caixa().peso_maximo, pesoMaximo);
+    QCOMPARE(t.Caixa().peca_minima, 2.0);
+    QCOMPARE(t.Caixa().peca_maxima, 9.0);
+    QCOMPARE(t.Caixa().sexo.toString(), QString("F"));
+    QCOMPARE(t.Caixa().p_data, DataServidor().startOfDay());
 }
 
 void TTesteDadosEmbalagem::tomarParametroLote_data()
@@ -329,39 +329,39 @@ void TTesteDadosEmbalagem::tomarParametroLote()
     if (itemComLote)
         AtualizarItem({{"id_parametro_lote", PARAMETRO_LOTE}});
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = operacao;
-    t.Origem = "P";
-    t.parametro_lote = 5;
-    t.operacao_lote = "ANT";
-    t.numero_lote = "L-01";
+    t.Caixa().Operacao = operacao;
+    t.Caixa().Origem = "P";
+    t.Caixa().parametro_lote = 5;
+    t.Caixa().operacao_lote = "ANT";
+    t.Caixa().numero_lote = "L-01";
     AbrirDetalhes(t);
 
     t.CalculaValoresProduto();
 
-    QCOMPARE(t.parametro_lote, tomado ? double(PARAMETRO_LOTE) : 5.0);
-    QCOMPARE(t.operacao_lote, tomado ? QString("EXP") : QString("ANT"));
-    QCOMPARE(t.numero_lote, tomado ? QString("L-77") : QString("L-01"));
+    QCOMPARE(t.Caixa().parametro_lote, tomado ? double(PARAMETRO_LOTE) : 5.0);
+    QCOMPARE(t.Caixa().operacao_lote, tomado ? QString("EXP") : QString("ANT"));
+    QCOMPARE(t.Caixa().numero_lote, tomado ? QString("L-77") : QString("L-01"));
 }
 
 void TTesteDadosEmbalagem::manterValoresSemLinhaDoItem()
 {
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = "D";
-    t.peso_maximo = 50;
-    t.peca_maxima = 7;
-    t.sexo = "M";
+    t.Caixa().Operacao = "D";
+    t.Caixa().peso_maximo = 50;
+    t.Caixa().peca_maxima = 7;
+    t.Caixa().sexo = "M";
     const QDateTime validade = FPlanta->Hoje().addDays(9);
-    t.data_Validade = validade;
+    t.Caixa().data_Validade = validade;
     AbrirDetalhes(t, TDetalhes::SemLinha);
     QVERIFY(t.Q_DetalhesProduto.IsEmpty());
 
     t.CalculaValoresProduto();
 
-    QCOMPARE(t.peso_maximo, 50.0);
-    QCOMPARE(t.peca_maxima, 7.0);
-    QCOMPARE(t.sexo.toString(), QString("M"));
-    QCOMPARE(t.data_Validade, validade);
-    QVERIFY(!t.data_producao.isValid());
+    QCOMPARE(t.Caixa().peso_maximo, 50.0);
+    QCOMPARE(t.Caixa().peca_maxima, 7.0);
+    QCOMPARE(t.Caixa().sexo.toString(), QString("M"));
+    QCOMPARE(t.Caixa().data_Validade, validade);
+    QVERIFY(!t.Caixa().data_producao.isValid());
 }
 
 // --- tare ----------------------------------------------------------------------------------
@@ -427,19 +427,19 @@ void TTesteDadosEmbalagem::calcularTara()
     AtualizarItem({{"tara_embalagem", taraItem}, {"tara_ordem_producao", taraOrdem}});
     AtualizarParametros({{"tara_carretilha", 1.5}, {"tara_gancheira", 0.3}});
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.FPecas = "04";
+    t.Caixa().FPecas = "04";
     AbrirDetalhes(t);
 
     t.CalculaTara();
 
-    QCOMPARE(t.p_tara, taraTotal);
-    QCOMPARE(t.p_pesoCarretilha, carretilha);
-    QCOMPARE(t.p_pesoGancheira, gancheira);
-    QCOMPARE(t.taraAgregada, agregada);
-    QCOMPARE(t.peso_embalagem_agregado, plastico ? 0.05 : 0.0);
-    QCOMPARE(t.vUtilizaEmbalagemPlastica, plastico ? 1.0 : 0.0);
-    QCOMPARE(t.peso_embalagem_externa, embalagemExterna);
-    QCOMPARE(t.tara_embalagem, taraEmbalagem);
+    QCOMPARE(t.Caixa().p_tara, taraTotal);
+    QCOMPARE(t.Caixa().p_pesoCarretilha, carretilha);
+    QCOMPARE(t.Caixa().p_pesoGancheira, gancheira);
+    QCOMPARE(t.Caixa().taraAgregada, agregada);
+    QCOMPARE(t.Caixa().peso_embalagem_agregado, plastico ? 0.05 : 0.0);
+    QCOMPARE(t.Caixa().vUtilizaEmbalagemPlastica, plastico ? 1.0 : 0.0);
+    QCOMPARE(t.Caixa().peso_embalagem_externa, embalagemExterna);
+    QCOMPARE(t.Caixa().tara_embalagem, taraEmbalagem);
 }
 
 void TTesteDadosEmbalagem::zerarTaraSemProduto_data()
@@ -455,41 +455,41 @@ void TTesteDadosEmbalagem::zerarTaraSemProduto()
     AtualizarProduto({{"tipo_classificacao", "CCO"}});
     AtualizarParametros({{"tara_carretilha", 1.5}});
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.FPecas = "04";
-    t.p_tara = 3;
-    t.p_pesoCarretilha = 1;
-    t.p_pesoGancheira = 1;
-    t.peso_embalagem_externa = 1;
-    t.tara_embalagem = 1;
-    t.taraAgregada = 1;
-    t.peso_embalagem_agregado = 1;
+    t.Caixa().FPecas = "04";
+    t.Caixa().p_tara = 3;
+    t.Caixa().p_pesoCarretilha = 1;
+    t.Caixa().p_pesoGancheira = 1;
+    t.Caixa().peso_embalagem_externa = 1;
+    t.Caixa().tara_embalagem = 1;
+    t.Caixa().taraAgregada = 1;
+    t.Caixa().peso_embalagem_agregado = 1;
     AbrirDetalhes(t, detalhes);
 
     t.CalculaTara();
 
-    QCOMPARE(t.p_tara, 0.0);
-    QCOMPARE(t.p_pesoCarretilha, 0.0);
-    QCOMPARE(t.p_pesoGancheira, 0.0);
-    QCOMPARE(t.peso_embalagem_externa, 0.0);
-    QCOMPARE(t.tara_embalagem, 0.0);
-    QCOMPARE(t.taraAgregada, 0.0);
-    QCOMPARE(t.peso_embalagem_agregado, 0.0);
+    QCOMPARE(t.Caixa().p_tara, 0.0);
+    QCOMPARE(t.Caixa().p_pesoCarretilha, 0.0);
+    QCOMPARE(t.Caixa().p_pesoGancheira, 0.0);
+    QCOMPARE(t.Caixa().peso_embalagem_externa, 0.0);
+    QCOMPARE(t.Caixa().tara_embalagem, 0.0);
+    QCOMPARE(t.Caixa().taraAgregada, 0.0);
+    QCOMPARE(t.Caixa().peso_embalagem_agregado, 0.0);
 }
 
 void TTesteDadosEmbalagem::manterPecasDaCaixaAnterior()
 {
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
     AbrirDetalhes(t);
-    t.FPecas = "05";
+    t.Caixa().FPecas = "05";
     t.CalculaTara();
     QCOMPARE(t.Q_Tara.ParamByName("p_qtd_pc").Valor().toDouble(), 5.0);
 
     for (const QString& pecas : {QString(), QString("0")}) {
-        t.FPecas = pecas;
+        t.Caixa().FPecas = pecas;
         t.CalculaTara();
         QCOMPARE(t.Q_Tara.ParamByName("p_qtd_pc").Valor().toDouble(), 5.0);
         QVERIFY(t.Q_Tara.Active());
-        QCOMPARE(t.p_tara, 0.5);
+        QCOMPARE(t.Caixa().p_tara, 0.5);
     }
 }
 
@@ -497,7 +497,7 @@ void TTesteDadosEmbalagem::recusarPecasNaoNumericas()
 {
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
     AbrirDetalhes(t);
-    t.FPecas = "x4";
+    t.Caixa().FPecas = "x4";
     QVERIFY_THROWS_EXCEPTION(EErro, t.CalculaTara());
 }
 
@@ -555,12 +555,12 @@ void TTesteDadosEmbalagem::calcularControlePecas()
     t.Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(TPlantaTeste::Linha);
     t.Q_LinhaProducao.Open();
     QVERIFY(!t.Q_LinhaProducao.IsEmpty());
-    t.utilizaControlePC = !esperado;
+    t.Caixa().utilizaControlePC = !esperado;
     AbrirDetalhes(t);
 
     t.CalculaControlePecas();
 
-    QCOMPARE(t.utilizaControlePC, esperado);
+    QCOMPARE(t.Caixa().utilizaControlePC, esperado);
 }
 
 void TTesteDadosEmbalagem::absorverFalhaDoControlePecas()
@@ -571,11 +571,11 @@ void TTesteDadosEmbalagem::absorverFalhaDoControlePecas()
     AbrirDetalhes(t);
     QSqlQuery q(QSqlDatabase::database(TPlantaTeste::Conexao));
     QVERIFY2(q.exec("DROP TABLE verto_pec.destino_abate"), qPrintable(q.lastError().text()));
-    t.utilizaControlePC = true;
+    t.Caixa().utilizaControlePC = true;
 
     t.CalculaControlePecas();
 
-    QCOMPARE(t.utilizaControlePC, false);
+    QCOMPARE(t.Caixa().utilizaControlePC, false);
 }
 
 // --- label layout --------------------------------------------------------------------------
@@ -633,7 +633,7 @@ void TTesteDadosEmbalagem::buscarLayoutImpressao()
     AtualizarItem({{"id_layout_exp", layoutItem}, {"id_layout_exp_reprocesso", layoutReprocessoItem}});
     AtualizarParametros({{"informar_layout_reprocesso", informarReprocesso}});
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = operacao;
+    t.Caixa().Operacao = operacao;
     AbrirDetalhes(t, detalhes);
 
     QCOMPARE(t.BuscaLayoutImpressao(), esperado);

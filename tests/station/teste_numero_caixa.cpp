@@ -76,7 +76,7 @@ void TTesteNumeroCaixa::DefinirCodigoFabrica(const QVariant& codigo)
 QString TTesteNumeroCaixa::GerarNumero(int linha)
 {
     TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.vLinhaProducao = linha;
+    t.Caixa().vLinhaProducao = linha;
     return t.GeraNumeroCaixa();
 }
 

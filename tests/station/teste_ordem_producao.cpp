@@ -135,10 +135,10 @@ private slots:
         FJanela.estacao = "ESTACAO01";
         FPlanta->PrepararJanela(FJanela);
         FThread = std::make_unique<TThreadLeitura>(FJanela, TPlantaTeste::Conexao);
-        Leitura().vLinhaProducao = TPlantaTeste::Linha;
-        Leitura().Operacao = "D";
-        Leitura().Origem = "P";
-        Leitura().FCodigoProduto = TPlantaTeste::CodigoProduto;
+        Leitura().Caixa().vLinhaProducao = TPlantaTeste::Linha;
+        Leitura().Caixa().Operacao = "D";
+        Leitura().Caixa().Origem = "P";
+        Leitura().Caixa().FCodigoProduto = TPlantaTeste::CodigoProduto;
     }
 
     void cleanup()
@@ -158,21 +158,21 @@ private slots:
     {
         QFETCH(QString, codigo);
         InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
-        Leitura().FCodigoProduto = codigo;
-        Leitura().numero_op = "77";
-        Leitura().generica = 5;
-        Leitura().FSequencialProduto = "9";
-        Leitura().idioma_padrao = 3;
-        Leitura().vIdProcesso = 4;
+        Leitura().Caixa().FCodigoProduto = codigo;
+        Leitura().Caixa().numero_op = "77";
+        Leitura().Caixa().generica = 5;
+        Leitura().Caixa().FSequencialProduto = "9";
+        Leitura().Caixa().idioma_padrao = 3;
+        Leitura().Caixa().vIdProcesso = 4;
 
         Leitura().BuscaProduto(codigo);
 
-        QCOMPARE(Leitura().vERRO, QString());
-        QCOMPARE(Leitura().numero_op, QString("77"));
-        QCOMPARE(Leitura().generica, 5.0);
-        QCOMPARE(Leitura().FSequencialProduto, QString("9"));
-        QCOMPARE(Leitura().idioma_padrao, 3.0);
-        QCOMPARE(Leitura().vIdProcesso, 4.0);
+        QCOMPARE(Leitura().Caixa().vERRO, QString());
+        QCOMPARE(Leitura().Caixa().numero_op, QString("77"));
+        QCOMPARE(Leitura().Caixa().generica, 5.0);
+        QCOMPARE(Leitura().Caixa().FSequencialProduto, QString("9"));
+        QCOMPARE(Leitura().Caixa().idioma_padrao, 3.0);
+        QCOMPARE(Leitura().Caixa().vIdProcesso, 4.0);
         QVERIFY(!Leitura().Q_OrdemProducaoDefault.Active());
         QVERIFY(!Leitura().Q_OrdemProducao.Active());
         QVERIFY(!Leitura().Q_DetalhesProduto.Active());
@@ -207,18 +207,18 @@ private slots:
         InserirOrdem(502, FPlanta->Hoje().addDays(1), 3);
         InserirItem(512, 502, 1);
         FPlanta->Atualizar("verto_pcp.parametros", {{"utiliza_controle_producao", utilizaControle}}, {});
-        Leitura().Operacao = tipoProcesso;
+        Leitura().Caixa().Operacao = tipoProcesso;
 
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
         QCOMPARE(Leitura().Q_OrdemProducaoDefault.FieldByName("id_tabela_pcp").AsString(), primeiraPadrao);
-        QCOMPARE(Leitura().generica, generica);
+        QCOMPARE(Leitura().Caixa().generica, generica);
         QCOMPARE(OrdensCandidatas(), candidatas);
-        QCOMPARE(Leitura().vERRO, QString());
-        QCOMPARE(Leitura().numero_op, QString("500"));
+        QCOMPARE(Leitura().Caixa().vERRO, QString());
+        QCOMPARE(Leitura().Caixa().numero_op, QString("500"));
         QCOMPARE(Detalhe("id_item_tabela_pcp").AsInteger(), qint64(600));
-        QCOMPARE(Leitura().FSequencialProduto, QString("100"));
-        QCOMPARE(Leitura().idioma_padrao, 14.0);
+        QCOMPARE(Leitura().Caixa().FSequencialProduto, QString("100"));
+        QCOMPARE(Leitura().Caixa().idioma_padrao, 14.0);
     }
 
     // With the day starting one minute after the server's clock the orders of yesterday are
@@ -264,21 +264,21 @@ private slots:
         QCOMPARE(horaServidor, agora.toString("HH:mm"));
 
         QCOMPARE(OrdensCandidatas(), (ontem ? QList<int>{501, 900} : QList<int>{500, 900}));
-        QCOMPARE(Leitura().numero_op, QString(ontem ? "501" : "500"));
-        QCOMPARE(Leitura().generica, 1.0);
+        QCOMPARE(Leitura().Caixa().numero_op, QString(ontem ? "501" : "500"));
+        QCOMPARE(Leitura().Caixa().generica, 1.0);
     }
 
     void codigoComBrancosBuscadoSemEles()
     {
         FPlanta->Atualizar("verto_pcp.tabela_pcp", {{"data_programacao", QVariant()}}, "id_tabela_pcp = 500");
-        Leitura().FCodigoProduto = "12345  ";
-        Leitura().generica = 7;
+        Leitura().Caixa().FCodigoProduto = "12345  ";
+        Leitura().Caixa().generica = 7;
 
         Leitura().BuscaOrdemProducao("12345  ");
 
         QCOMPARE(Leitura().Q_Prioridade_OP.ParamByName("codigo_produto").Valor().toString(), QString("12345"));
         QCOMPARE(Leitura().Q_Prioridade_OP.FieldByName("id_tabela_pcp").AsString(), QString("000000500"));
-        QCOMPARE(Leitura().generica, 1.0);
+        QCOMPARE(Leitura().Caixa().generica, 1.0);
         QCOMPARE(OrdensCandidatas(), QList<int>{500});
     }
 
@@ -310,7 +310,7 @@ private slots:
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
         QCOMPARE(LinhasOrdemProducao(), linhas);
-        QCOMPARE(Leitura().numero_op, QString("500"));
+        QCOMPARE(Leitura().Caixa().numero_op, QString("500"));
         QCOMPARE(Detalhe("id_item_tabela_pcp").AsString(), linhas.first().section('/', 1));
     }
 
@@ -323,22 +323,22 @@ private slots:
         InserirOrdem(OrdemPadrao, {}, 0);
         InserirItem(ItemPadrao, OrdemPadrao, 1, {{"sequencial_produto", 200}});
         FPlanta->Atualizar("verto_pcp.parametros", {{"id_tabela_pcp", OrdemPadrao}}, {});
-        Leitura().FCodigoProduto.clear();
-        Leitura().vIdProcesso = 4;
+        Leitura().Caixa().FCodigoProduto.clear();
+        Leitura().Caixa().vIdProcesso = 4;
 
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
         QCOMPARE(OrdensCandidatas(), (QList<int>{500, 900}));
         QCOMPARE(LinhasOrdemProducao(), (QStringList{"900/-", "500/-"}));
-        QCOMPARE(Leitura().vERRO, QString());
-        QCOMPARE(Leitura().numero_op, QString("900"));
+        QCOMPARE(Leitura().Caixa().vERRO, QString());
+        QCOMPARE(Leitura().Caixa().numero_op, QString("900"));
         QCOMPARE(Leitura().Q_DetalhesProduto.RecordCount(), 1);
         QCOMPARE(Detalhe("sequencial_produto").AsInteger(), qint64(100));
         QVERIFY(Detalhe("id_item_tabela_pcp").IsNull());
         QVERIFY(Detalhe("id_tabela_pcp").IsNull());
         QVERIFY(Detalhe("operacao").IsNull());
-        QCOMPARE(Leitura().vIdProcesso, 0.0);
-        QCOMPARE(Leitura().FSequencialProduto, QString("100"));
+        QCOMPARE(Leitura().Caixa().vIdProcesso, 0.0);
+        QCOMPARE(Leitura().Caixa().FSequencialProduto, QString("100"));
     }
 
     void semOrdemDeProducao_data()
@@ -361,8 +361,8 @@ private slots:
 
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, SemOrdem);
-        QCOMPARE(Leitura().numero_op, QString());
+        QCOMPARE(Leitura().Caixa().vERRO, SemOrdem);
+        QCOMPARE(Leitura().Caixa().numero_op, QString());
         QVERIFY(Leitura().Q_OrdemProducao.Active());
         QVERIFY(Leitura().Q_OrdemProducao.IsEmpty());
         QVERIFY(!Leitura().Q_DetalhesProduto.Active());
@@ -392,12 +392,12 @@ private slots:
         QFETCH(bool, encontra);
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_processo", processoItem}}, {});
         FJanela.processo.idProcesso = processoJanela;
-        Leitura().Operacao = tipoProcesso;
+        Leitura().Caixa().Operacao = tipoProcesso;
 
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, encontra ? QString() : SemOrdem);
-        QCOMPARE(Leitura().vIdProcesso, encontra ? processoItem.toDouble() : 0.0);
+        QCOMPARE(Leitura().Caixa().vERRO, encontra ? QString() : SemOrdem);
+        QCOMPARE(Leitura().Caixa().vIdProcesso, encontra ? processoItem.toDouble() : 0.0);
     }
 
     // Orders outside the current shift are not candidates of the priority query, and not chosen
@@ -417,7 +417,7 @@ private slots:
         QFETCH(QString, tipoProcesso);
         QFETCH(bool, comPadrao);
         QFETCH(QList<int>, candidatas);
-        Leitura().Operacao = tipoProcesso;
+        Leitura().Caixa().Operacao = tipoProcesso;
         const QDateTime agora = DataServidor(TPlantaTeste::Conexao);
         FPlanta->Inserir("verto_pcp.turno", {{"id_turno", 1}, {"descricao", "FORA"},
                                              {"hora_inicio", agora.addSecs(2 * 3600).toString("HH:mm")},
@@ -434,7 +434,7 @@ private slots:
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
         QCOMPARE(OrdensCandidatas(), candidatas);
-        QCOMPARE(Leitura().numero_op, QString("501"));
+        QCOMPARE(Leitura().Caixa().numero_op, QString("501"));
         QCOMPARE(LinhasOrdemProducao().first(), QString("501/611"));
     }
 
@@ -472,8 +472,8 @@ private slots:
 
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().numero_op, ordem);
-        QCOMPARE(Leitura().vERRO, ordem.isEmpty() ? SemOrdem : QString());
+        QCOMPARE(Leitura().Caixa().numero_op, ordem);
+        QCOMPARE(Leitura().Caixa().vERRO, ordem.isEmpty() ? SemOrdem : QString());
         QCOMPARE(OrdensCandidatas(), candidatas);
     }
 
@@ -482,22 +482,22 @@ private slots:
     void itemConcluidoNaLinhaSemBusca()
     {
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
-        QCOMPARE(Leitura().vERRO, QString());
+        QCOMPARE(Leitura().Caixa().vERRO, QString());
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"situacao", "C"}}, "id_item_tabela_pcp = 600");
         FPlanta->Apagar("verto.clausula_in", {});
         InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
         Leitura().ZeraVariaveisThread();
-        Leitura().FCodigoProduto = TPlantaTeste::CodigoProduto;
-        Leitura().Operacao = "RE";
-        Leitura().vIdProcesso = 55;
-        Leitura().idioma_padrao = 3;
+        Leitura().Caixa().FCodigoProduto = TPlantaTeste::CodigoProduto;
+        Leitura().Caixa().Operacao = "RE";
+        Leitura().Caixa().vIdProcesso = 55;
+        Leitura().Caixa().idioma_padrao = 3;
 
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, ItemConcluido);
-        QCOMPARE(Leitura().numero_op, QString("500"));
-        QCOMPARE(Leitura().vIdProcesso, 55.0);
-        QCOMPARE(Leitura().idioma_padrao, 3.0);
+        QCOMPARE(Leitura().Caixa().vERRO, ItemConcluido);
+        QCOMPARE(Leitura().Caixa().numero_op, QString("500"));
+        QCOMPARE(Leitura().Caixa().vIdProcesso, 55.0);
+        QCOMPARE(Leitura().Caixa().idioma_padrao, 3.0);
         QCOMPARE(OrdensCandidatas(), QList<int>{SentinelaLista});
     }
 
@@ -505,11 +505,11 @@ private slots:
     void linhaSemBuscaPrimeiraCaixa()
     {
         InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
-        Leitura().Operacao = "RE";
+        Leitura().Caixa().Operacao = "RE";
 
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, SemOrdem);
+        QCOMPARE(Leitura().Caixa().vERRO, SemOrdem);
         QVERIFY(!Leitura().Q_OrdemProducaoDefault.Active());
         QVERIFY(!Leitura().Q_Prioridade_OP.Active());
         QVERIFY(!Leitura().Q_DetalhesProduto.Active());
@@ -821,7 +821,7 @@ private slots:
                            {});
         InserirItem(601, 500, 2);
         Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
-        QCOMPARE(Leitura().vERRO, QString());
+        QCOMPARE(Leitura().Caixa().vERRO, QString());
         int id = 1;
         const auto inserir = [&](int item, const QVariant& peso, int producao) {
             FPlanta->Inserir("verto_pcp.lote_entrada",
@@ -835,7 +835,7 @@ private slots:
             inserir(600, peso, 0);
         for (int i = 0; i < 3; ++i)
             inserir(601, 40.0, 1);
-        Leitura().FCodigoProduto = codigo;
+        Leitura().Caixa().FCodigoProduto = codigo;
 
         Leitura().VerificaQuantidadeProduzida();
 
