@@ -326,9 +326,10 @@ void TThreadLeitura::Limpar()
                       &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica,
                       &Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
                       &Q_SituacaoItem, &Q_ProgressoItemUnidades, &Q_ProgressoItemPeso, &Q_FechaItem,
-                      &Q_FabricaLinha, &Q_ParametroNumeroEtiqueta, &Q_Tara, &Q_DestinoAbateOrdemVenda,
+                      &Q_Tara, &Q_DestinoAbateOrdemVenda,
                       &Q_DestinoAbateMercadoInterno, &Q_Layout_Ordem, &Q_Layout, &Q_PreEtiquetaAlfa})
         q->Desconectar();
+    FNumeracaoCaixa.Desconectar();
     if (!FConexaoOrigem.isEmpty() && TConexao::Aberta(FConexao))
         TConexao::Fechar(FConexao);
     SalvarLog();

@@ -287,7 +287,7 @@ QString TThreadLeitura::GravarLoteEntradaEAuditoria(bool& numeroRepetido)
                                     Q_Parametros.FieldByName("producao").Value())
                              .toString();
     Monitoragem("Gerando Numero Caixa");
-    const QString numeroCaixa = GeraNumeroCaixa();
+    const QString numeroCaixa = FNumeracaoCaixa.GeraNumeroCaixa(FCaixa);
     Monitoragem("Gerado Numero Caixa:" + numeroCaixa);
     if (numeroCaixa.isEmpty()) {
         FCaixa.vERRO = ERRO_0024;

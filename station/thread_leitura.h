@@ -9,6 +9,7 @@
 
 #include "caixa.h"
 #include "janela_estacao.h"
+#include "numeracao_caixa.h"
 #include "etiqueta.h"
 #include "query.h"
 #include "separacao_lote.h"
@@ -72,10 +73,6 @@ public:
     void BuscaOrdemPrioridade();
     void VerificaQuantidadeProduzida();
 
-    // --- box numbers ----------------------------------------------------------------------
-    // The next box number of the line vLinhaProducao; empty when none could be made.
-    QString GeraNumeroCaixa();
-
     // --- packaging data -------------------------------------------------------------------
     void CalculaDatasProducao();
     // Lot parameter, weight and piece limits, dates, validity date and sex of the chosen item.
@@ -130,8 +127,6 @@ public:
     TQuery Q_ProgressoItemUnidades;
     TQuery Q_ProgressoItemPeso;
     TQuery Q_FechaItem;
-    TQuery Q_FabricaLinha;
-    TQuery Q_ParametroNumeroEtiqueta;
     TQuery Q_Tara;
     TQuery Q_DestinoAbateOrdemVenda;
     TQuery Q_DestinoAbateMercadoInterno;
@@ -186,8 +181,6 @@ private:
     bool VerificarSituacaoItem();
 
     // -- box number and packaging helpers
-    // The factory code of the line vLinhaProducao; empty when it cannot be read.
-    QString LerCodigoFabrica();
     // A column of the current row of Q_DetalhesProduto; Null while that query is closed.
     TCampo CampoDetalhe(const QString& coluna) const;
     // A column of the plant parameters, opened for the window's company when closed.
@@ -267,6 +260,7 @@ private:
 
     TJanelaEstacao& FJanela;
     TCaixa FCaixa;
+    TNumeracaoCaixa FNumeracaoCaixa;
     QString FConexao;
     QString FConexaoOrigem;
     QString FTextoErroMontagem;
