@@ -1,12 +1,11 @@
-// The registration of one box: the checks of the box string, pre-label, line, weight and pieces,
-// the production order, and the stock entry with its audit row, written together.
+// The registration of one box: its checks, the production order, the weight and piece limits,
+// and the stock entry with its audit row, written together.
 #include "thread_leitura.h"
 
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "erros_caixa.h"
-#include "string_caixa.h"
 #include "texto_numero.h"
 
 using namespace ErrosCaixa;
@@ -77,95 +76,12 @@ double NumeroOuZero(const QString& texto)
 
 bool TThreadLeitura::RegistrarCaixa()
 {
-    if (FCaixa.vERRO.isEmpty())
-        LerCaixa();
-    if (FCaixa.vERRO.isEmpty())
-        VerificarPreEtiqueta();
-    if (FCaixa.vERRO.isEmpty())
-        VerificarPesoEPecas();
+    FVerificacaoCaixa.Verificar(FCaixa);
     if (FCaixa.vERRO.isEmpty())
         EscolherOrdemProducao();
     if (FCaixa.vERRO.isEmpty())
         VerificarLimites();
     return FCaixa.vERRO.isEmpty() && GravarCaixa();
-}
-
-// Product code and pre-label id of the box string (positions 1-9 and 10-19); either one empty,
-// zero or not a number refuses the box.
-void TThreadLeitura::LerCaixa()
-{
-    const std::optional<double> produto = StringCaixa::NumeroProduto(FCaixa.FRetorno);
-    if (!produto) {
-        FCaixa.vERRO = ERRO_0001;
-        return;
-    }
-    FCaixa.FCodigoProduto = TextoNumero(*produto);
-    FCaixa.FNumeroCaixa = StringCaixa::PreEtiqueta(FCaixa.FRetorno);
-    if (!StringCaixa::NumeroPreEtiqueta(FCaixa.FRetorno))
-        FCaixa.vERRO = ERRO_0001;
-}
-
-// The pre-label must be unused and exist, its line usable, and a sample it was chosen for
-// collected.
-void TThreadLeitura::VerificarPreEtiqueta()
-{
-    Q_CaixaUtilizada.ParamByName("id_pre_etiqueta").AsFloat(ConverterNumero(FCaixa.FNumeroCaixa, 0));
-    Q_CaixaUtilizada.Open();
-    if (Q_CaixaUtilizada.FieldByName("QTDE").AsInteger() > 0) {
-        FCaixa.vERRO = ERRO_0005;
-        return;
-    }
-    Monitoragem("Valida se existe a pré etiqueta e adiquire a linha de produção");
-    Monitoragem("FNumeroCaixa: " + FCaixa.FNumeroCaixa);
-    double id = 0;
-    LerNumero(FCaixa.FNumeroCaixa, id);
-    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
-    Q_PreEtiquetaCaixa.Open();
-    FCaixa.vLinhaProducao = 0;
-    FCaixa.vEmpresa = 0;
-    if (Q_PreEtiquetaCaixa.IsEmpty()) {
-        FCaixa.vERRO = ERRO_0004;
-        return;
-    }
-    FCaixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
-    FCaixa.vEmpresa = Q_PreEtiquetaCaixa.FieldByName("codigo_empresa").AsFloat();
-    Monitoragem("vLinhaProducao: " + TextoNumero(FCaixa.vLinhaProducao));
-    Monitoragem("vEmpresa: " + TextoNumero(FCaixa.vEmpresa));
-    VerificarLinha();
-    if (Q_PreEtiquetaCaixa.FieldByName("amostra").AsString() == "S"
-        && Q_PreEtiquetaCaixa.FieldByName("data_coleta_amostra").IsNull())
-        FCaixa.vERRO = ERRO_0018;
-}
-
-void TThreadLeitura::VerificarLinha()
-{
-    Q_LinhaProducao.Close();
-    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
-    Q_LinhaProducao.Open();
-    if (Q_LinhaProducao.IsEmpty())
-        FCaixa.vERRO = ERRO_0014;
-    else
-        FCaixa.vImprimiEtiquetaErro =
-            static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
-}
-
-// Weight (position 26 on, grams) and piece count (positions 23-24) of the box string; a piece
-// count that is not a number refuses the box as unread.
-void TThreadLeitura::VerificarPesoEPecas()
-{
-    FCaixa.FTemperatura = StringCaixa::Temperatura(FCaixa.FRetorno);
-    FCaixa.FTipoLinha = StringCaixa::TipoLinha(FCaixa.FRetorno);
-    FCaixa.FPeso = StringCaixa::Gramas(FCaixa.FRetorno);
-    FCaixa.Peso_Gravar = StringCaixa::PesoBruto(FCaixa.FRetorno).value_or(0);
-    if (FCaixa.Peso_Gravar <= 0) {
-        FCaixa.vERRO = ERRO_0002;
-        return;
-    }
-    FCaixa.FPecas = StringCaixa::Pecas(FCaixa.FRetorno);
-    if (!StringCaixa::NumeroPecas(FCaixa.FRetorno))
-        FCaixa.vERRO = ERRO_0010;
-    else if (FCaixa.vEsteira == "Asuan" && (FCaixa.FPecas.trimmed().isEmpty() || FCaixa.FPecas == "00"))
-        FCaixa.vERRO = ERRO_0010;
 }
 
 // Process type and origin of the line, the order choice and the store of the box.

@@ -8,8 +8,7 @@
 
 TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
                                const QString& origem)
-    : Q_CaixaUtilizada(conexao, Comandos::CaixaUtilizada()),
-      Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa()),
+    : Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa()),
       Q_LinhaProducao(conexao, Comandos::LinhaProducao()),
       Q_Parametros(conexao, Comandos::Parametros()),
       Q_ValidarEtiqueta(conexao, Comandos::ValidarEtiqueta()),
@@ -31,6 +30,7 @@ TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
       Q_PreEtiquetaAlfa(conexao, Comandos::PreEtiquetaAlfa()),
       FSeparacaoLote(conexao),
       FJanela(janela),
+      FVerificacaoCaixa(conexao, Q_LinhaProducao, janela),
       FNumeracaoCaixa(conexao),
       FConexao(conexao),
       FConexaoOrigem(origem)

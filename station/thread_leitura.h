@@ -13,6 +13,7 @@
 #include "etiqueta.h"
 #include "query.h"
 #include "separacao_lote.h"
+#include "verificacao_caixa.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -112,7 +113,6 @@ public:
     std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
 
     // --- the thread's queries ---------------------------------------------------------------
-    TQuery Q_CaixaUtilizada;
     TQuery Q_PreEtiquetaCaixa;
     TQuery Q_LinhaProducao;
     TQuery Q_Parametros;
@@ -147,10 +147,6 @@ protected:
     const TJanelaEstacao& Janela() const { return FJanela; }
 
 private:
-    void LerCaixa();
-    void VerificarPreEtiqueta();
-    void VerificarLinha();
-    void VerificarPesoEPecas();
     void EscolherOrdemProducao();
     void VerificarLimites();
     bool GravarCaixa();
@@ -260,6 +256,7 @@ private:
 
     TJanelaEstacao& FJanela;
     TCaixa FCaixa;
+    TVerificacaoCaixa FVerificacaoCaixa;
     TNumeracaoCaixa FNumeracaoCaixa;
     QString FConexao;
     QString FConexaoOrigem;
