@@ -322,14 +322,14 @@ void TThreadLeitura::Limpar()
         DefinirDSR("0");
         FLinkClp->Desconectar();
     }
-    for (TQuery* q : {&Q_PreEtiquetaCaixa, &Q_LinhaProducao, &Q_Parametros,
+    for (TQuery* q : {&Q_PreEtiquetaCaixa, &Q_LinhaProducao,
                       &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica,
-                      &Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
-                      &Q_SituacaoItem, &Q_ProgressoItemUnidades, &Q_ProgressoItemPeso, &Q_FechaItem,
-                      &Q_Tara, &Q_DestinoAbateOrdemVenda,
-                      &Q_DestinoAbateMercadoInterno, &Q_Layout_Ordem, &Q_Layout, &Q_PreEtiquetaAlfa})
+                      &Q_PreEtiquetaAlfa})
         q->Desconectar();
     FVerificacaoCaixa.Desconectar();
+    FParametros.Desconectar();
+    FEscolhaOrdem.Desconectar();
+    FDadosEmbalagem.Desconectar();
     FNumeracaoCaixa.Desconectar();
     if (!FConexaoOrigem.isEmpty() && TConexao::Aberta(FConexao))
         TConexao::Fechar(FConexao);

@@ -89,7 +89,7 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
     etq.imprimeTesteira = true;
     etq.qtdEtiquetas = quantidade;
     etq.numeroCaixa = numeroCaixa;
-    etq.imprimeCodigoFabricaCodBar = CampoParametro("imprime_empresa").AsFloat() == 1;
+    etq.imprimeCodigoFabricaCodBar = FParametros.Campo("imprime_empresa").AsFloat() == 1;
     etq.codigoFabricaCodBar = Q_LinhaProducao.FieldByName("codigo_fabrica").AsString();
     etq.dataProducao = FCaixa.data_producao;
     etq.dataImpressa = FCaixa.p_data;
@@ -102,15 +102,15 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
     etq.pesoLiquido = FCaixa.Peso_Gravar;
     etq.pesoBruto = FCaixa.Peso_Gravar + FCaixa.taraAgregada;
     etq.pesoPadraoReal = FCaixa.vPesoPadraoReal;
-    etq.qtdPcMinima = static_cast<qint32>(CampoDetalhe("qtd_minima_pecas").AsInteger());
-    etq.qtdPcMaxima = static_cast<qint32>(CampoDetalhe("qtd_maxima_pecas").AsInteger());
-    etq.unidadeMedidaProduto = CampoDetalhe("tipo_unidade_medida").AsString();
+    etq.qtdPcMinima = static_cast<qint32>(CampoAberto(FEscolhaOrdem.Detalhes(), "qtd_minima_pecas").AsInteger());
+    etq.qtdPcMaxima = static_cast<qint32>(CampoAberto(FEscolhaOrdem.Detalhes(), "qtd_maxima_pecas").AsInteger());
+    etq.unidadeMedidaProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "tipo_unidade_medida").AsString();
     etq.idIdioma = idioma != 0 ? idioma : FCaixa.idioma_padrao;
-    etq.idLayoutImpressao = BuscaLayoutImpressao();
+    etq.idLayoutImpressao = FDadosEmbalagem.BuscaLayoutImpressao(FCaixa);
     etq.portaImpressora = Janela().PortaImpressora();
     etq.pesoMinimo = FCaixa.peso_minimo;
     etq.pesoMaximo = FCaixa.peso_maximo;
-    etq.codigoSif = CampoParametro("sif").AsString();
+    etq.codigoSif = FParametros.Campo("sif").AsString();
     etq.idParametroLote = FCaixa.parametro_lote;
     etq.tipoEmbalagem = 1;
     etq.tara = R3(R3(R3(R3(FCaixa.p_tara) - R3(FCaixa.p_pesoCarretilha)) - R3(FCaixa.p_pesoGancheira)) - R3(FCaixa.peso_embalagem_agregado))
@@ -121,14 +121,14 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
     DefinirMovimento(etq);
     DefinirDatasProduto(etq);
     const auto copiarDetalhe = [this](const char* coluna, QVariant& destino) {
-        if (Q_DetalhesProduto.Active() && Q_DetalhesProduto.TemCampo(coluna))
-            destino = Q_DetalhesProduto.FieldByName(coluna).Value();
+        if (FEscolhaOrdem.Detalhes().Active() && FEscolhaOrdem.Detalhes().TemCampo(coluna))
+            destino = FEscolhaOrdem.Detalhes().FieldByName(coluna).Value();
     };
     copiarDetalhe("ID_ORDEM_VENDA", etq.idOrdemVenda);
     copiarDetalhe("ID_TABELA_PCP", etq.idTabelaPcp);
     copiarDetalhe("ID_ITEM_TABELA_PCP", etq.idItemTabelaPcp);
-    etq.sequencialProduto = CampoDetalhe("sequencial_produto").AsFloat();
-    etq.codigoProduto = CampoDetalhe("codigo_produto").AsString();
+    etq.sequencialProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "sequencial_produto").AsFloat();
+    etq.codigoProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "codigo_produto").AsString();
     etq.validaPcPrdRastreabilidade = FCaixa.utilizaControlePC;
     etq.nomeTerminal = Janela().NomeEstacao();
     const TProcessoAtual processo = Janela().ProcessoAtual();
@@ -149,12 +149,12 @@ void TThreadLeitura::DefinirMovimento(TEtiqueta& etq)
     etq.especieMovimento = FCaixa.v_especieMovimento;
     if (FCaixa.operacao_lote == "RP") {
         etq.especieMovimento = FCaixa.v_especieReprocessamento;
-        if (!CampoParametro("reprocessamento").IsNull())
-            etq.tipoMovimento = CampoParametro("reprocessamento").AsFloat();
+        if (!FParametros.Campo("reprocessamento").IsNull())
+            etq.tipoMovimento = FParametros.Campo("reprocessamento").AsFloat();
     } else if (FCaixa.operacao_lote == "RC") {
         etq.especieMovimento = FCaixa.v_especieReclassificacao;
-        if (!CampoParametro("reclassificacao").IsNull())
-            etq.tipoMovimento = CampoParametro("reclassificacao").AsFloat();
+        if (!FParametros.Campo("reclassificacao").IsNull())
+            etq.tipoMovimento = FParametros.Campo("reclassificacao").AsFloat();
     }
 }
 
@@ -162,15 +162,15 @@ void TThreadLeitura::DefinirMovimento(TEtiqueta& etq)
 // that is not a reprocessing one nor of origin "T".
 void TThreadLeitura::DefinirDatasProduto(TEtiqueta& etq)
 {
-    const QDateTime validade = CalculaDataValidade();
+    const QDateTime validade = FDadosEmbalagem.CalculaDataValidade(FCaixa);
     etq.dataValidade = validade;
     if (FCaixa.Operacao == "RE" || FCaixa.Origem == "T")
         return;
-    const TCampo abate = CampoDetalhe("data_abate");
+    const TCampo abate = CampoAberto(FEscolhaOrdem.Detalhes(), "data_abate");
     if (!abate.IsNull())
         etq.dataAbate = abate.AsDateTime();
-    const qint64 diasCongelamento = CampoDetalhe("dias_congelamento").AsInteger();
+    const qint64 diasCongelamento = CampoAberto(FEscolhaOrdem.Detalhes(), "dias_congelamento").AsInteger();
     if (diasCongelamento > 0)
         etq.dataCongelamento = FCaixa.p_data.addDays(diasCongelamento);
-    etq.sexo = CampoDetalhe("sexo").Value();
+    etq.sexo = CampoAberto(FEscolhaOrdem.Detalhes(), "sexo").Value();
 }

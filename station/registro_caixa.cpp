@@ -101,7 +101,8 @@ void TThreadLeitura::EscolherOrdemProducao()
         utiliza_rendimento = ValorConfiguracao(Conexao(), "utiliza_rendimento").toDouble();
 
     Monitoragem("Inicio procedure BuscaProduto - CodigoProduto: " + FCaixa.FCodigoProduto);
-    BuscaProduto(FCaixa.FCodigoProduto);
+    if (FEscolhaOrdem.BuscaProduto(FCaixa, FCaixa.FCodigoProduto))
+        FDadosEmbalagem.Calcular(FCaixa);
     Monitoragem("Fim procedure BuscaProduto - CodigoProduto: " + FCaixa.FCodigoProduto);
 
     if (almoxarifadoProcesso > 0)
@@ -109,9 +110,9 @@ void TThreadLeitura::EscolherOrdemProducao()
     else if (!almoxarifadoLinha.IsNull())
         FCaixa.codigo_almoxarifado = almoxarifadoLinha.AsFloat();
     else
-        FCaixa.codigo_almoxarifado = Q_OrdemProducao.Active() && !Q_OrdemProducao.IsEmpty()
-                                  ? Q_OrdemProducao.FieldByName("codigo_almoxarifado").AsFloat()
-                                  : 0;
+        FCaixa.codigo_almoxarifado = FEscolhaOrdem.Ordem().Active() && !FEscolhaOrdem.Ordem().IsEmpty()
+                                         ? FEscolhaOrdem.Ordem().FieldByName("codigo_almoxarifado").AsFloat()
+                                         : 0;
 }
 
 // Piece limits, net weight, weight rule and the pieces the raw material still allows.
@@ -127,12 +128,12 @@ void TThreadLeitura::VerificarLimites()
         return;
     }
     FCaixa.Peso_Gravar -= FCaixa.p_tara;
-    if (Q_DetalhesProduto.FieldByName("permite_peso_padrao").AsInteger() == 1
-        && Q_DetalhesProduto.FieldByName("tipo_peso_padrao").AsString() == "V") {
-        const double pesoPadrao = Q_DetalhesProduto.FieldByName("peso_liquido").AsFloat();
+    if (FEscolhaOrdem.Detalhes().FieldByName("permite_peso_padrao").AsInteger() == 1
+        && FEscolhaOrdem.Detalhes().FieldByName("tipo_peso_padrao").AsString() == "V") {
+        const double pesoPadrao = FEscolhaOrdem.Detalhes().FieldByName("peso_liquido").AsFloat();
         FCaixa.vPesoPadraoReal = FCaixa.Peso_Gravar;
-        FCaixa.pesopadraoMinimo = pesoPadrao - Q_DetalhesProduto.FieldByName("variacao_peso_padrao_minimo").AsFloat();
-        FCaixa.pesopadraoMaximo = pesoPadrao + Q_DetalhesProduto.FieldByName("variacao_peso_padrao_maximo").AsFloat();
+        FCaixa.pesopadraoMinimo = pesoPadrao - FEscolhaOrdem.Detalhes().FieldByName("variacao_peso_padrao_minimo").AsFloat();
+        FCaixa.pesopadraoMaximo = pesoPadrao + FEscolhaOrdem.Detalhes().FieldByName("variacao_peso_padrao_maximo").AsFloat();
         if (FCaixa.Peso_Gravar >= FCaixa.pesopadraoMinimo && FCaixa.Peso_Gravar <= FCaixa.pesopadraoMaximo)
             FCaixa.Peso_Gravar = pesoPadrao;
         else
@@ -145,7 +146,7 @@ void TThreadLeitura::VerificarLimites()
     if (!FCaixa.vERRO.isEmpty() || FCaixa.FCodigoProduto.trimmed().isEmpty() || !FCaixa.utilizaControlePC)
         return;
     Q_ValidarEtiqueta.ParamByName("ID_ITEM_TABELA_PCP")
-        .AsFloat(Q_DetalhesProduto.FieldByName("id_item_tabela_pcp").AsFloat());
+        .AsFloat(FEscolhaOrdem.Detalhes().FieldByName("id_item_tabela_pcp").AsFloat());
     Q_ValidarEtiqueta.ParamByName("CODIGO_PRODUTO").AsString(FCaixa.FCodigoProduto.trimmed());
     Q_ValidarEtiqueta.Open();
     if (pecas > Q_ValidarEtiqueta.FieldByName("QUANTIDADE_PC_RESTANTE").AsFloat())
@@ -196,11 +197,9 @@ bool TThreadLeitura::GravarCaixa()
 QString TThreadLeitura::GravarLoteEntradaEAuditoria(bool& numeroRepetido)
 {
     FCaixa.vIdLoteEntrada = ProximoValorSequencia(Conexao(), "verto_pcp.sq_lote_entrada");
-    if (!Q_Parametros.Active())
-        ReabrirParametros();
     FCaixa.v_especieMovimento = BuscaValor(Conexao(), "VERTO_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
                                     "CODIGO_TIPO_MOVIMENTACAO",
-                                    Q_Parametros.FieldByName("producao").Value())
+                                    FParametros.Campo("producao").Value())
                              .toString();
     Monitoragem("Gerando Numero Caixa");
     const QString numeroCaixa = FNumeracaoCaixa.GeraNumeroCaixa(FCaixa);
@@ -223,7 +222,7 @@ QString TThreadLeitura::GravarLoteEntradaEAuditoria(bool& numeroRepetido)
     }
     Monitoragem("Lote Entrada Gerado");
     if (FCaixa.vEsteira != "Asuan")
-        VerificaQuantidadeProduzida();
+        FEscolhaOrdem.VerificaQuantidadeProduzida(FCaixa);
     const double idAuditoria = ProximoValorSequencia(Conexao(), "verto_pcp.sq_producao_automatica");
     Monitoragem("Gerando Producao Automatizada");
     try {
@@ -247,7 +246,7 @@ void TThreadLeitura::InserirLoteEntrada(const QString& numeroCaixa)
     q.ParamByName("data_producao").Value(DataOuNulo(FCaixa.data_producao));
     q.ParamByName("sequencial_produto").Value(NumeroOuNulo(FCaixa.FSequencialProduto));
     q.ParamByName("peso").AsFloat(FCaixa.Peso_Gravar);
-    q.ParamByName("tipo_movimento").Value(Q_Parametros.FieldByName("producao").Value());
+    q.ParamByName("tipo_movimento").Value(FParametros.Campo("producao").Value());
     q.ParamByName("especie_movimento").AsString(FCaixa.v_especieMovimento);
     q.ParamByName("data_validade").Value(DataOuNulo(FCaixa.data_Validade));
     q.ParamByName("quantidade").AsFloat(NumeroOuZero(FCaixa.FPecas));
@@ -262,12 +261,12 @@ void TThreadLeitura::InserirLoteEntrada(const QString& numeroCaixa)
     q.ParamByName("sexo").Value(FCaixa.sexo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(FCaixa.sexo.toString()));
     q.ParamByName("origem").AsString(FCaixa.Origem);
     q.ParamByName("nome_terminal").AsString(Janela().NomeEstacao());
-    q.ParamByName("id_tabela_pcp").Value(Q_DetalhesProduto.ParamByName("ordem_producao").Valor());
-    q.ParamByName("id_item_tabela_pcp").Value(Q_DetalhesProduto.ParamByName("id_item_tabela_pcp").Valor());
+    q.ParamByName("id_tabela_pcp").Value(FEscolhaOrdem.Detalhes().ParamByName("ordem_producao").Valor());
+    q.ParamByName("id_item_tabela_pcp").Value(FEscolhaOrdem.Detalhes().ParamByName("id_item_tabela_pcp").Valor());
     q.ParamByName("id_parametro_lote").AsFloat(FCaixa.parametro_lote);
     q.ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
-    q.ParamByName("codigo_sif").Value(Q_Parametros.FieldByName("sif").Value());
-    const TCampo ordemVenda = Q_DetalhesProduto.FieldByName("id_ordem_venda");
+    q.ParamByName("codigo_sif").Value(FParametros.Campo("sif").Value());
+    const TCampo ordemVenda = FEscolhaOrdem.Detalhes().FieldByName("id_ordem_venda");
     q.ParamByName("id_ordem_venda").Value(ordemVenda.IsNull() ? QVariant() : QVariant(ordemVenda.AsFloat()));
     q.ParamByName("data_abate").Value(DataOuNulo(FCaixa.data_abate));
     q.ParamByName("peso_padrao_real").Value(FCaixa.vPesoPadraoReal != 0 ? QVariant(FCaixa.vPesoPadraoReal) : QVariant());
@@ -320,7 +319,7 @@ bool TThreadLeitura::SepararLote()
 {
     Monitoragem("Inicio Processo se utiliza exportação EUA");
     TCaixaLote caixa;
-    caixa.ordem = Q_DetalhesProduto.ParamByName("ordem_producao").Valor().toDouble();
+    caixa.ordem = FEscolhaOrdem.Detalhes().ParamByName("ordem_producao").Valor().toDouble();
     caixa.sequencialProduto = NumeroOuZero(FCaixa.FSequencialProduto);
     caixa.preEtiqueta = NumeroOuZero(FCaixa.FNumeroCaixa);
     caixa.linha = FCaixa.vLinhaProducao;

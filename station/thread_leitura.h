@@ -8,8 +8,11 @@
 #pragma once
 
 #include "caixa.h"
+#include "dados_embalagem.h"
+#include "escolha_ordem.h"
 #include "janela_estacao.h"
 #include "numeracao_caixa.h"
+#include "parametros_planta.h"
 #include "etiqueta.h"
 #include "query.h"
 #include "separacao_lote.h"
@@ -68,37 +71,12 @@ public:
     // The audit row of a box whose handling raised an unexpected error.
     void GravarAuditoriaExcecao();
 
-    // --- production order choice ---------------------------------------------------------
-    void BuscaProduto(const QString& codigo);
-    void BuscaOrdemProducao(const QString& codigo);
-    void BuscaOrdemPrioridade();
-    void VerificaQuantidadeProduzida();
-
-    // --- packaging data -------------------------------------------------------------------
-    void CalculaDatasProducao();
-    // Lot parameter, weight and piece limits, dates, validity date and sex of the chosen item.
-    void CalculaValoresProduto();
-    void CalculaTara();
-    // Whether the box's pieces are checked against the raw material's traceability.
-    void CalculaControlePecas();
-    // The validity date of the box from Q_DetalhesProduto and p_data; invalid when none.
-    QDateTime CalculaDataValidade();
-    // The label layout of the box; 0 when there is no usable one.
-    double BuscaLayoutImpressao();
-
     // --- labels ---------------------------------------------------------------------------
     // The error label of a refused box: QTD copies of the line's error layout numbered
     // NUMEROCAIXA; false when it was not printed.
     bool ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa);
     // The label record of the stored box.
     TEtiqueta MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
-
-    // --- plant parameters -----------------------------------------------------------------
-    // Reopens the thread's plant parameters for the company of the window's line.
-    void ReabrirParametros();
-    // The production day at the server's clock: yesterday while the plant's day has not
-    // started (hora_transacao before hora_inicio_dia), else today; at 00:00:00.
-    QDateTime DiaProducao();
 
     // Set by the window before the thread starts: the plant's "utiliza_rendimento" setting (read by
     // the thread before its first box when unset) and the label language chosen (0: the item's).
@@ -115,23 +93,9 @@ public:
     // --- the thread's queries ---------------------------------------------------------------
     TQuery Q_PreEtiquetaCaixa;
     TQuery Q_LinhaProducao;
-    TQuery Q_Parametros;
     TQuery Q_ValidarEtiqueta;
     TQuery Q_InsereLoteEntrada;
     TQuery Q_InsereProducao_Automatica;
-    TQuery Q_OrdemProducaoDefault;
-    TQuery Q_Prioridade_OP;
-    TQuery Q_OrdemProducao;
-    TQuery Q_DetalhesProduto;
-    TQuery Q_SituacaoItem;
-    TQuery Q_ProgressoItemUnidades;
-    TQuery Q_ProgressoItemPeso;
-    TQuery Q_FechaItem;
-    TQuery Q_Tara;
-    TQuery Q_DestinoAbateOrdemVenda;
-    TQuery Q_DestinoAbateMercadoInterno;
-    TQuery Q_Layout_Ordem;
-    TQuery Q_Layout;
     TQuery Q_PreEtiquetaAlfa;
     TSeparacaoLote FSeparacaoLote;
 
@@ -161,30 +125,6 @@ private:
                           const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
                           const QVariant& dataProducao, const QString& mensagem,
                           const QVariant& idTabelaPcp);
-
-    // -- order choice helpers
-    // The order of the current row of Q_OrdemProducao; 0 when it is closed or has no row.
-    double OrdemEscolhida() const;
-    void AbrirOrdemProducaoDefault(const QString& codigo);
-    // The plant's default order decides (it qualifies and the line's process type is not "I").
-    bool UsaOrdemPadrao() const;
-    void AbrirPrioridadeOP();
-    // Refills the candidate order list with the order of every row of CONSULTA.
-    void PreencherOrdensCandidatas(TQuery& consulta);
-    void AbrirOrdemProducao();
-    void AbrirDetalhesProduto(double ordem, const QString& codigo);
-    // Reads the chosen item's state; false (with ERROR_0016) when it is concluded.
-    bool VerificarSituacaoItem();
-
-    // -- box number and packaging helpers
-    // A column of the current row of Q_DetalhesProduto; Null while that query is closed.
-    TCampo CampoDetalhe(const QString& coluna) const;
-    // A column of the plant parameters, opened for the window's company when closed.
-    TCampo CampoParametro(const QString& coluna);
-    // Whether the destination read by Q (already bound) controls pieces and the line allows it.
-    bool DestinoControlaPecas(TQuery& q);
-    // The layout of the product's material (Q_Layout); 0 when it is missing or inactive.
-    double LayoutMaterial();
 
     // -- labels
     // Prints ETQ through a label job and waits for it; true when a copy was printed.
@@ -256,6 +196,9 @@ private:
 
     TJanelaEstacao& FJanela;
     TCaixa FCaixa;
+    TParametrosPlanta FParametros;
+    TEscolhaOrdem FEscolhaOrdem;
+    TDadosEmbalagem FDadosEmbalagem;
     TVerificacaoCaixa FVerificacaoCaixa;
     TNumeracaoCaixa FNumeracaoCaixa;
     QString FConexao;
