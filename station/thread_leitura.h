@@ -87,17 +87,8 @@ public:
     TCaixa& Caixa() { return FCaixa; }
     const TCaixa& Caixa() const { return FCaixa; }
 
-    // The last label job of the thread.
-    std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
-
-    // --- the thread's queries ---------------------------------------------------------------
-    TQuery Q_PreEtiquetaCaixa;
-    TQuery Q_LinhaProducao;
-    TQuery Q_ValidarEtiqueta;
-    TQuery Q_InsereLoteEntrada;
-    TQuery Q_InsereProducao_Automatica;
-    TQuery Q_PreEtiquetaAlfa;
-    TSeparacaoLote FSeparacaoLote;
+    // The last label job of the thread; none before its first label.
+    const TGeraEtiquetaTesteira* UltimaEtiqueta() const { return v_gera_etiqueta.get(); }
 
 protected:
     // The thread body: the reading cycle until a stop request.
@@ -194,6 +185,18 @@ private:
         return [this] { return ParadaSolicitada() && !FTerminandoRecebidas; };
     }
 
+    // The last label job of the thread.
+    std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
+
+    // The thread's own statements.
+    TQuery Q_PreEtiquetaCaixa;
+    TQuery Q_LinhaProducao;
+    TQuery Q_ValidarEtiqueta;
+    TQuery Q_InsereLoteEntrada;
+    TQuery Q_InsereProducao_Automatica;
+    TQuery Q_PreEtiquetaAlfa;
+    TSeparacaoLote FSeparacaoLote;
+
     TJanelaEstacao& FJanela;
     TCaixa FCaixa;
     TParametrosPlanta FParametros;
@@ -238,6 +241,4 @@ private:
     // A stop request and the links resumed by a thread that starts never cross.
     QMutex FTravaParada;
     std::atomic<bool> FParadaSolicitada = false;
-    // Company of the window's line whose plant parameters are open (-1: none yet).
-    double FEmpresaParametros = -1;
 };

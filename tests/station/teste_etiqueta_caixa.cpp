@@ -33,11 +33,11 @@ private:
     {
         t.ZeraVariaveisThread();
         t.Caixa().FRetorno = StringCaixa("12345", preEtiqueta, 2, "20500");
-        if (!t.RegistrarCaixa() || !t.v_gera_etiqueta) {
+        if (!t.RegistrarCaixa() || !t.UltimaEtiqueta()) {
             qWarning("caixa não gravada: %s", qPrintable(t.Caixa().vERRO));
             return {};
         }
-        return t.v_gera_etiqueta->etiqueta();
+        return t.UltimaEtiqueta()->etiqueta();
     }
 
 private slots:
@@ -136,7 +136,7 @@ private slots:
         const int auditorias = FPlanta->Contar("verto_pcp.producao_automatica");
         t.Caixa().FCodigoProduto = "   ";
         t.RotinaImpressao(1, "1");
-        QVERIFY(!t.v_gera_etiqueta);
+        QVERIFY(!t.UltimaEtiqueta());
         QVERIFY(t.Caixa().vERRO.isEmpty());
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), auditorias);
     }
@@ -152,7 +152,7 @@ private slots:
         t.Caixa().numero_op = "500";
         t.RotinaImpressao(1, "1");
         QCOMPARE(t.Caixa().vERRO, QString("ERROR_9992: Erro na impressão da etiqueta testeira"));
-        QVERIFY(!t.v_gera_etiqueta);
+        QVERIFY(!t.UltimaEtiqueta());
         const QVariantMap pa = FPlanta->Consultar("SELECT * FROM verto_pcp.producao_automatica WHERE string_plc = 'CAIXA 1005'");
         QCOMPARE(pa["mensagem_erro"].toString(), t.Caixa().vERRO);
         QCOMPARE(pa["id_pre_etiqueta"].toLongLong(), 1005);
