@@ -1,7 +1,8 @@
 // The station's reading thread: waits for each box from the conveyor equipment, registers it
 // against the production database (checks, production order, packaging data, box number, stock
-// entry and audit rows), answers the equipment and asks the window to refresh. Every statement
-// runs on the thread's own connection through its own prepared queries, reused for every box.
+// entry and audit rows), answers the equipment and asks the window to refresh. The box in hand is
+// a TCaixa the registration steps fill in turn; every statement runs on the thread's own
+// connection through the steps' prepared queries, reused for every box.
 // Every message taken gets exactly one answer; equipment bytes that do not convert are a refused
 // box, never an error that ends the thread. Only one reading thread of the process takes messages
 // at a time: a thread that replaces another starts reading once the other has ended.
@@ -10,10 +11,10 @@
 #include "caixa.h"
 #include "dados_embalagem.h"
 #include "escolha_ordem.h"
+#include "etiqueta.h"
 #include "janela_estacao.h"
 #include "numeracao_caixa.h"
 #include "parametros_planta.h"
-#include "etiqueta.h"
 #include "query.h"
 #include "separacao_lote.h"
 #include "verificacao_caixa.h"
