@@ -54,15 +54,15 @@ int main(int argc, char** argv)
     quint64 comandos = 0;
     for (int i = 0; i < Caixas; ++i) {
         t.ZeraVariaveisThread();
-        t.FRetorno = StringCaixa(TPlantaTeste::CodigoProduto, PrimeiraPreEtiqueta + i, 2, "20500");
+        t.Caixa().FRetorno = StringCaixa(TPlantaTeste::CodigoProduto, PrimeiraPreEtiqueta + i, 2, "20500");
         const quint64 antes = TQuery::ComandosExecutados();
         QElapsedTimer relogio;
         relogio.start();
         t.RegistrarCaixa();
         tempos.append(relogio.nsecsElapsed());
         comandos = TQuery::ComandosExecutados() - antes;
-        if (!t.vERRO.isEmpty())
-            qFatal("caixa recusada: %s", qPrintable(t.vERRO));
+        if (!t.Caixa().vERRO.isEmpty())
+            qFatal("caixa recusada: %s", qPrintable(t.Caixa().vERRO));
     }
     std::sort(tempos.begin(), tempos.end());
     QTextStream(stdout) << qEnvironmentVariable("ESTACAO_TESTE_BANCO")

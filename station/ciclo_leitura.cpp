@@ -68,8 +68,8 @@ void TThreadLeitura::VerificarPerifericos()
     const bool todas = selecionada.descricao == "TODAS";
     const auto aplipack = FJanela.LinhaAplipack();
     if (todas && aplipack)
-        vEsteira = "Aplipack";
-    if (vEsteira != "Aplipack" && vEsteira != "Torfresma") {
+        FCaixa.vEsteira = "Aplipack";
+    if (FCaixa.vEsteira != "Aplipack" && FCaixa.vEsteira != "Torfresma") {
         FPesagem = std::make_unique<TPesagem>(FJanela.Balancas(), FJanela.Slots(), FConexaoOrigem);
         FPesagem->Montar(static_cast<qint32>(selecionada.codigoEmpresa), FJanela.NomeEstacao());
         return;
@@ -85,7 +85,7 @@ void TThreadLeitura::VerificarPerifericos()
                                     .arg(selecionada.descricao,
                                          todas && aplipack ? QString::number(aplipack->porta)
                                                            : linha.FieldByName("port_automatizacao").AsString()));
-    if (vEsteira == "Aplipack")
+    if (FCaixa.vEsteira == "Aplipack")
         AbrirClienteAutomatizacao(endereco);
     else
         AbrirServidorAutomatizacao(endereco);
@@ -187,10 +187,10 @@ void TThreadLeitura::ExecutarPasso()
 {
     Monitoragem("ZeraVariaveisThread");
     ZeraVariaveisThread();
-    FRetorno = LerRetorno();
-    if (!FRetorno.isEmpty())
+    FCaixa.FRetorno = LerRetorno();
+    if (!FCaixa.FRetorno.isEmpty())
         ProcessarRetorno();
-    if (!vERRO.isEmpty())
+    if (!FCaixa.vERRO.isEmpty())
         ExecutarCaminhoErro();
     DescartarLeiturasRepetidas();
 }
@@ -227,18 +227,18 @@ void TThreadLeitura::DescartarLeiturasRepetidas()
 // answered by the error path alone.
 void TThreadLeitura::ProcessarRetorno()
 {
-    Monitoragem("Valor Retorno GetValue(PLC) valido: " + FRetorno);
+    Monitoragem("Valor Retorno GetValue(PLC) valido: " + FCaixa.FRetorno);
     DefinirDSR("0");
     FJanela.DefinirStatus(StatusProcessando);
     Monitoragem("DSR: " + TagWrite + " = 0");
     DefinirDTR("0");
     Monitoragem("DTR: " + TagRead + " = 0");
-    if (vEsteira == "Asuan")
-        FStringAnterior = FRetorno;
+    if (FCaixa.vEsteira == "Asuan")
+        FStringAnterior = FCaixa.FRetorno;
     Monitoragem("Alimento String Anterior: " + FStringAnterior);
     if (!RegistrarCaixa())
         return;
-    if (vERRO.isEmpty())
+    if (FCaixa.vERRO.isEmpty())
         ResponderEquipamento(RespostaOk);
     DefinirDSR("1");
     MostrarPronto();
@@ -252,16 +252,16 @@ void TThreadLeitura::ProcessarRetorno()
 void TThreadLeitura::ExecutarCaminhoErro()
 {
     Monitoragem("Processo de ERRO");
-    double idAuditoria = vIdAuditoriaErro;
+    double idAuditoria = FCaixa.vIdAuditoriaErro;
     if (idAuditoria == 0) {
         Monitoragem("Gerando Producao Automatica");
         idAuditoria = GravarAuditoriaErro();
         Monitoragem("Producao Automatica Gerado");
     }
-    ResponderEquipamento("400: " + vERRO);
-    if (vImprimiEtiquetaErro == 1) {
+    ResponderEquipamento("400: " + FCaixa.vERRO);
+    if (FCaixa.vImprimiEtiquetaErro == 1) {
         Monitoragem("Inicio Impressao Erro");
-        ImpressaoErro(1, idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
+        ImpressaoErro(1, FCaixa.idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
         Monitoragem("Fim Impressao Erro");
     }
     DefinirDSR("1");
@@ -279,10 +279,10 @@ void TThreadLeitura::TratarExcecao(const QString& texto)
     FJanela.DefinirFimThread(true, FJanela.OpcaoReiniciarMarcada(), motivo);
     FJanela.RegistrarFalha(motivo);
     FJanela.DefinirStatus(motivo);
-    if (vERRO.isEmpty())
-        vERRO = ERRO_9999;
-    ResponderEquipamento("400: " + vERRO);
-    if (!FRetorno.isEmpty()) {
+    if (FCaixa.vERRO.isEmpty())
+        FCaixa.vERRO = ERRO_9999;
+    ResponderEquipamento("400: " + FCaixa.vERRO);
+    if (!FCaixa.FRetorno.isEmpty()) {
         try {
             GravarAuditoriaExcecao();
         } catch (const std::exception& e) {
@@ -322,13 +322,15 @@ void TThreadLeitura::Limpar()
         DefinirDSR("0");
         FLinkClp->Desconectar();
     }
-    for (TQuery* q : {&Q_CaixaUtilizada, &Q_PreEtiquetaCaixa, &Q_LinhaProducao, &Q_Parametros,
+    for (TQuery* q : {&Q_PreEtiquetaCaixa, &Q_LinhaProducao,
                       &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica,
-                      &Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
-                      &Q_SituacaoItem, &Q_ProgressoItemUnidades, &Q_ProgressoItemPeso, &Q_FechaItem,
-                      &Q_FabricaLinha, &Q_ParametroNumeroEtiqueta, &Q_Tara, &Q_DestinoAbateOrdemVenda,
-                      &Q_DestinoAbateMercadoInterno, &Q_Layout_Ordem, &Q_Layout, &Q_PreEtiquetaAlfa})
+                      &Q_PreEtiquetaAlfa})
         q->Desconectar();
+    FVerificacaoCaixa.Desconectar();
+    FParametros.Desconectar();
+    FEscolhaOrdem.Desconectar();
+    FDadosEmbalagem.Desconectar();
+    FNumeracaoCaixa.Desconectar();
     if (!FConexaoOrigem.isEmpty() && TConexao::Aberta(FConexao))
         TConexao::Fechar(FConexao);
     SalvarLog();
@@ -351,12 +353,12 @@ void TThreadLeitura::SalvarLog()
 
 QString TThreadLeitura::LerRetorno()
 {
-    vERRO.clear();
-    if (vEsteira == "Aplipack")
+    FCaixa.vERRO.clear();
+    if (FCaixa.vEsteira == "Aplipack")
         return LerRetornoAplipack();
-    if (vEsteira == "Torfresma")
+    if (FCaixa.vEsteira == "Torfresma")
         return LerRetornoTorfresma();
-    if (vEsteira == "Asuan")
+    if (FCaixa.vEsteira == "Asuan")
         return LerRetornoAsuan();
     return LerRetornoLeitor();
 }
@@ -375,14 +377,14 @@ QString TThreadLeitura::LerRetornoLeitor()
     QString resultado = codigoBarras;
     if (codigoBarras.size() != 25) {
         resultado = semLeitura;
-        vERRO = ERRO_0019 + ": " + codigoBarras;
+        FCaixa.vERRO = ERRO_0019 + ": " + codigoBarras;
     }
     if (resultado != semLeitura && VerificarPreEtiquetaLeitor(codigoBarras)) {
         Sincronizar();
         const QString peso = FPesagem->LerPeso(vLimite, Parar());
         double quilos = 0;
         if (peso.isEmpty() || !LerNumero(peso, quilos))
-            vERRO = ERRO_0002;
+            FCaixa.vERRO = ERRO_0002;
         else
             resultado = codigoBarras + QString::number(std::llround(quilos * 1000)) + "g";
     }
@@ -392,36 +394,36 @@ QString TThreadLeitura::LerRetornoLeitor()
 bool TThreadLeitura::VerificarPreEtiquetaLeitor(const QString& codigoBarras)
 {
     const QString preEtiqueta = codigoBarras.mid(9, 10);
-    FNumeroCaixa = preEtiqueta;
+    FCaixa.FNumeroCaixa = preEtiqueta;
     double id = 0;
     if (preEtiqueta.isEmpty() || preEtiqueta == "0000000000" || !LerNumero(preEtiqueta, id)) {
-        vERRO = ERRO_0001;
+        FCaixa.vERRO = ERRO_0001;
         return false;
     }
     Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
     Q_PreEtiquetaCaixa.Open();
-    vLinhaProducao = 0;
+    FCaixa.vLinhaProducao = 0;
     if (Q_PreEtiquetaCaixa.IsEmpty()) {
-        vERRO = ERRO_0004;
+        FCaixa.vERRO = ERRO_0004;
         return false;
     }
-    vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
+    FCaixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
     Q_LinhaProducao.Close();
-    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(vLinhaProducao);
+    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
     Q_LinhaProducao.Open();
     if (Q_LinhaProducao.IsEmpty()) {
-        vERRO = ERRO_0014;
+        FCaixa.vERRO = ERRO_0014;
         return false;
     }
     vLimite = static_cast<int>(Q_LinhaProducao.FieldByName("timeout_pesagem").AsInteger());
-    vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+    FCaixa.vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
     return true;
 }
 
 void TThreadLeitura::Sincronizar()
 {
-    if (vEsteira != "Asuan")
-        FJanela.DefinirStatus(vEsteira == "Aplipack" ? "Executando Processo..." : "Lendo Peso...");
+    if (FCaixa.vEsteira != "Asuan")
+        FJanela.DefinirStatus(FCaixa.vEsteira == "Aplipack" ? "Executando Processo..." : "Lendo Peso...");
 }
 
 // The next message of the Torfresma equipment, already in the box string layout; bytes that
@@ -431,9 +433,9 @@ QString TThreadLeitura::LerRetornoTorfresma()
     const TMensagemSlot mensagem = FJanela.Slots().vRetornossServerAutomatizacao.Retirar(Parar());
     FOrigemRetorno = mensagem.origem;
     FAguardaResposta = !mensagem.texto.isEmpty();
-    FRetorno = mensagem.texto;
+    FCaixa.FRetorno = mensagem.texto;
     if (mensagem.incompleta)
-        vERRO = ERRO_0002;
+        FCaixa.vERRO = ERRO_0002;
     return mensagem.texto;
 }
 
@@ -444,13 +446,13 @@ QString TThreadLeitura::LerRetornoAplipack()
     const QString mensagem = FJanela.Slots().vRetornossClientAutomatizacao.Retirar(Parar()).texto.trimmed();
     if (mensagem.isEmpty())
         return {};
-    FRetorno = mensagem;
+    FCaixa.FRetorno = mensagem;
     if (mensagem.contains("NO LEIDO")) {
-        vERRO = ERRO_0023;
+        FCaixa.vERRO = ERRO_0023;
         return mensagem;
     }
     const QString caixa = MontarCaixaAplipack(mensagem);
-    return vERRO.isEmpty() ? caixa : mensagem;
+    return FCaixa.vERRO.isEmpty() ? caixa : mensagem;
 }
 
 QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)
@@ -459,31 +461,31 @@ QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)
     const QString textoPeso = mensagem.mid(20, 5);
     double quilos = 0;
     if (codigo.isEmpty() || codigo == "000000") {
-        vERRO = ERRO_0001;
+        FCaixa.vERRO = ERRO_0001;
         return {};
     }
     if (textoPeso.isEmpty() || textoPeso == "00000" || textoPeso == "000000"
         || !LerNumero(QString(textoPeso).replace('.', ','), quilos)) {
-        vERRO = ERRO_0002;
+        FCaixa.vERRO = ERRO_0002;
         return {};
     }
     Q_PreEtiquetaAlfa.ParamByName("id_alfa").AsString(codigo);
     Q_PreEtiquetaAlfa.Open();
     if (Q_PreEtiquetaAlfa.IsEmpty()) {
-        vERRO = ERRO_0004;
+        FCaixa.vERRO = ERRO_0004;
         return {};
     }
-    vLinhaProducao = static_cast<int>(Q_PreEtiquetaAlfa.FieldByName("id_linha_producao").AsInteger());
-    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(vLinhaProducao);
+    FCaixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaAlfa.FieldByName("id_linha_producao").AsInteger());
+    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
     Q_LinhaProducao.Open();
     if (Q_LinhaProducao.IsEmpty()) {
-        vERRO = ERRO_0014;
+        FCaixa.vERRO = ERRO_0014;
         return {};
     }
-    vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+    FCaixa.vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
     double produto = 0;
     if (!LerNumero(mensagem.mid(10, 6), produto)) {
-        vERRO = ERRO_0001;
+        FCaixa.vERRO = ERRO_0001;
         return {};
     }
     return CompletaZeros(TextoNumero(produto), 9)

@@ -50,8 +50,8 @@ void TThreadLeitura::MontarClp()
         return;
     }
     if (!FLinkClp->ConectarServidorOPC(TagServer)) {
-        vERRO = ERRO_9995 + " (" + TCausaClp(TagServer).Descrever() + ")";
-        FTextoErroMontagem = vERRO;
+        FCaixa.vERRO = ERRO_9995 + " (" + TCausaClp(TagServer).Descrever() + ")";
+        FTextoErroMontagem = FCaixa.vERRO;
         return;
     }
     if (!FLinkClp->AdicionarTag(TagWrite, SlotDSR) || !FLinkClp->AdicionarTag(TagIdent, SlotDTR)) {
@@ -80,7 +80,7 @@ void TThreadLeitura::LerTagsClp()
 // The station stays stopped; the set-up audit row records why.
 void TThreadLeitura::FalharMontagemClp(const QString& erro, double linha)
 {
-    vERRO = erro;
+    FCaixa.vERRO = erro;
     FTextoErroMontagem = erro;
     TQuery q(FConexaoOrigem, Comandos::InsereProducaoAutomatica());
     q.ParamByName("id_producao_automatica").AsFloat(ProximoValorSequencia(FConexaoOrigem, "verto_pcp.sq_producao_automatica"));
@@ -135,7 +135,7 @@ QString TThreadLeitura::RecusarCaixaVaziaClp()
 {
     Monitoragem("Caixa sem dados: todas as tags de dados em 0");
     FErroClp.clear();
-    vERRO = ERRO_9997;
+    FCaixa.vERRO = ERRO_9997;
     return CaixaVaziaClp;
 }
 
@@ -148,7 +148,7 @@ QString TThreadLeitura::FalharLeituraClp(const QString& erro)
     }
     if (FErroClp.isEmpty()) {
         FErroClp = erro + " (" + FCausaClp + ")";
-        vERRO = FErroClp;
+        FCaixa.vERRO = FErroClp;
         FJanela.RegistrarFalha("Leitura do CLP falhou: " + FErroClp);
     }
     AguardarClp(EsperaFalhaClp);

@@ -1,7 +1,6 @@
-// Packaging data of the box being registered: production, slaughter, printed and validity dates,
-// lot parameter, weight and piece limits, tare and its parts, piece control and label layout.
-#include "thread_leitura.h"
+#include "dados_embalagem.h"
 
+#include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "texto_numero.h"
@@ -39,133 +38,161 @@ void LigarNumero(TParametro& parametro, const TCampo& campo)
 
 } // namespace
 
-void TThreadLeitura::CalculaDatasProducao()
+TDadosEmbalagem::TDadosEmbalagem(const QString& conexao, TParametrosPlanta& parametros,
+                                 const TQuery& detalhes, const TQuery& ordem, const TQuery& linha)
+    : FConexao(conexao),
+      FParametros(parametros),
+      FDetalhes(detalhes),
+      FOrdem(ordem),
+      FLinha(linha),
+      Q_Tara(conexao, Comandos::Tara()),
+      Q_DestinoAbateOrdemVenda(conexao, Comandos::DestinoAbateOrdemVenda()),
+      Q_DestinoAbateMercadoInterno(conexao, Comandos::DestinoAbateMercadoInterno()),
+      Q_Layout_Ordem(conexao, Comandos::LayoutOrdem()),
+      Q_Layout(conexao, Comandos::Layout())
 {
-    tipo_movimento = CampoParametro("producao").AsFloat();
-    data_producao = DiaProducao();
-    const TCampo producaoItem = CampoDetalhe("data_producao");
-    if (!producaoItem.IsNull())
-        data_producao = producaoItem.AsDateTime();
-    const TCampo abate = CampoDetalhe("data_abate");
-    data_abate = abate.IsNull() ? DataServidor(FConexao) : abate.AsDateTime();
-    const TCampo etiqueta = CampoDetalhe("data_etiqueta");
-    data_impressa = etiqueta.IsNull() ? data_producao : etiqueta.AsDateTime();
-    p_data = data_producao;
 }
 
-void TThreadLeitura::CalculaValoresProduto()
+void TDadosEmbalagem::Calcular(TCaixa& caixa)
 {
-    if (!Q_DetalhesProduto.Active() || Q_DetalhesProduto.IsEmpty())
+    CalculaValoresProduto(caixa);
+    CalculaTara(caixa);
+    CalculaControlePecas(caixa);
+}
+
+void TDadosEmbalagem::Desconectar()
+{
+    for (TQuery* q : {&Q_Tara, &Q_DestinoAbateOrdemVenda, &Q_DestinoAbateMercadoInterno, &Q_Layout_Ordem, &Q_Layout})
+        q->Desconectar();
+}
+
+void TDadosEmbalagem::CalculaDatasProducao(TCaixa& caixa)
+{
+    caixa.tipo_movimento = FParametros.Campo("producao").AsFloat();
+    caixa.data_producao = FParametros.DiaProducao();
+    const TCampo producaoItem = CampoDetalhe("data_producao");
+    if (!producaoItem.IsNull())
+        caixa.data_producao = producaoItem.AsDateTime();
+    const TCampo abate = CampoDetalhe("data_abate");
+    caixa.data_abate = abate.IsNull() ? DataServidor(FConexao) : abate.AsDateTime();
+    const TCampo etiqueta = CampoDetalhe("data_etiqueta");
+    caixa.data_impressa = etiqueta.IsNull() ? caixa.data_producao : etiqueta.AsDateTime();
+    caixa.p_data = caixa.data_producao;
+}
+
+void TDadosEmbalagem::CalculaValoresProduto(TCaixa& caixa)
+{
+    if (!FDetalhes.Active() || FDetalhes.IsEmpty())
         return;
     const TCampo parametroLote = CampoDetalhe("id_parametro_lote");
-    if (Operacao != "RE" && Operacao != "T" && !parametroLote.IsNull()) {
-        parametro_lote = parametroLote.AsFloat();
-        operacao_lote = CampoDetalhe("operacao_lote").AsString();
-        numero_lote = CampoDetalhe("numero_lote").AsString();
+    if (caixa.Operacao != "RE" && caixa.Operacao != "T" && !parametroLote.IsNull()) {
+        caixa.parametro_lote = parametroLote.AsFloat();
+        caixa.operacao_lote = CampoDetalhe("operacao_lote").AsString();
+        caixa.numero_lote = CampoDetalhe("numero_lote").AsString();
     }
     const double pesoBruto = CampoDetalhe("peso_bruto").AsFloat();
     const double limiteMaximo = CampoDetalhe("limite_maximo_peso").AsFloat();
     const double limiteMinimo = CampoDetalhe("limite_minimo_peso").AsFloat();
-    peso_maximo = limiteMaximo > 0 ? limiteMaximo : pesoBruto * FATOR_PESO_MAXIMO;
-    peso_minimo = limiteMinimo > 0 ? limiteMinimo : pesoBruto * FATOR_PESO_MINIMO;
-    peca_minima = CampoDetalhe("qtd_minima_pecas").AsFloat();
-    peca_maxima = CampoDetalhe("qtd_maxima_pecas").AsFloat();
-    CalculaDatasProducao();
-    data_Validade = CalculaDataValidade();
-    sexo = CampoDetalhe("sexo").Value();
+    caixa.peso_maximo = limiteMaximo > 0 ? limiteMaximo : pesoBruto * FATOR_PESO_MAXIMO;
+    caixa.peso_minimo = limiteMinimo > 0 ? limiteMinimo : pesoBruto * FATOR_PESO_MINIMO;
+    caixa.peca_minima = CampoDetalhe("qtd_minima_pecas").AsFloat();
+    caixa.peca_maxima = CampoDetalhe("qtd_maxima_pecas").AsFloat();
+    CalculaDatasProducao(caixa);
+    caixa.data_Validade = CalculaDataValidade(caixa);
+    caixa.sexo = CampoDetalhe("sexo").Value();
 }
 
-QDateTime TThreadLeitura::CalculaDataValidade()
+QDateTime TDadosEmbalagem::CalculaDataValidade(const TCaixa& caixa) const
 {
     const double dias = CampoDetalhe("dias_validade").AsFloat();
-    if (Operacao == "RE" || Origem == "T")
-        return SomarDias(p_data, dias);
+    if (caixa.Operacao == "RE" || caixa.Origem == "T")
+        return SomarDias(caixa.p_data, dias);
     const TCampo validade = CampoDetalhe("data_validade");
     if (!validade.IsNull())
         return validade.AsDateTime();
     if (dias > 0)
-        return SomarDias(p_data, dias);
+        return SomarDias(caixa.p_data, dias);
     const QVariant diasProduto = BuscaValor(FConexao, "VERTO_VEN.PRODUTO", "DIAS_VALIDADE",
                                             "CODIGO_PRODUTO", CampoDetalhe("codigo_produto").AsString());
     if (diasProduto.isNull())
         return {};
-    return SomarDias(p_data, diasProduto.toDouble());
+    return SomarDias(caixa.p_data, diasProduto.toDouble());
 }
 
-void TThreadLeitura::CalculaTara()
+void TDadosEmbalagem::CalculaTara(TCaixa& caixa)
 {
-    p_pesoCarretilha = 0;
-    p_pesoGancheira = 0;
-    peso_embalagem_externa = 0;
-    tara_embalagem = 0;
-    taraAgregada = 0;
-    peso_embalagem_agregado = 0;
-    p_tara = 0;
+    caixa.p_pesoCarretilha = 0;
+    caixa.p_pesoGancheira = 0;
+    caixa.peso_embalagem_externa = 0;
+    caixa.tara_embalagem = 0;
+    caixa.taraAgregada = 0;
+    caixa.peso_embalagem_agregado = 0;
+    caixa.p_tara = 0;
     double reducaoPlastica = 0;
     Q_Tara.Close();
-    if (!Q_DetalhesProduto.Active())
+    if (!FDetalhes.Active())
         return;
-    if (!FPecas.isEmpty() && FPecas != "0") {
+    if (!caixa.FPecas.isEmpty() && caixa.FPecas != "0") {
         double pecas = 0;
-        if (!LerNumero(FPecas, pecas))
-            throw EErro(QString("'%1' não é uma quantidade de peças válida.").arg(FPecas));
+        if (!LerNumero(caixa.FPecas, pecas))
+            throw EErro(QString("'%1' não é uma quantidade de peças válida.").arg(caixa.FPecas));
         Q_Tara.ParamByName("p_qtd_pc").AsFloat(pecas);
     }
     Q_Tara.ParamByName("codigo_produto").AsString(CampoDetalhe("codigo_produto").AsString());
-    const TCampo item = Q_OrdemProducao.Active() ? Q_OrdemProducao.FieldByName("id_item_tabela_pcp")
+    const TCampo item = FOrdem.Active() ? FOrdem.FieldByName("id_item_tabela_pcp")
                                                  : TCampo("id_item_tabela_pcp", QVariant());
     LigarNumero(Q_Tara.ParamByName("id_item_tabela_pcp"), item);
     Q_Tara.Open();
 
-    vUtilizaEmbalagemPlastica = Q_Tara.FieldByName("utiliza_embalagem_plastica").AsFloat();
-    peso_embalagem_externa = Q_Tara.FieldByName("PESO_EMBALAGEM").AsFloat();
-    tara_embalagem = Q_Tara.FieldByName("tara_embalagem").AsFloat();
-    if (vUtilizaEmbalagemPlastica == 1) {
-        peso_embalagem_agregado = Q_Tara.FieldByName("peso_embalagem_plastica").AsFloat();
-        taraAgregada = peso_embalagem_externa;
-        reducaoPlastica = peso_embalagem_externa - peso_embalagem_agregado;
+    caixa.vUtilizaEmbalagemPlastica = Q_Tara.FieldByName("utiliza_embalagem_plastica").AsFloat();
+    caixa.peso_embalagem_externa = Q_Tara.FieldByName("PESO_EMBALAGEM").AsFloat();
+    caixa.tara_embalagem = Q_Tara.FieldByName("tara_embalagem").AsFloat();
+    if (caixa.vUtilizaEmbalagemPlastica == 1) {
+        caixa.peso_embalagem_agregado = Q_Tara.FieldByName("peso_embalagem_plastica").AsFloat();
+        caixa.taraAgregada = caixa.peso_embalagem_externa;
+        reducaoPlastica = caixa.peso_embalagem_externa - caixa.peso_embalagem_agregado;
     }
     const double taraPrograma = Q_Tara.FieldByName("tara_embalagem_prg").AsFloat();
-    p_tara = (taraPrograma > 0 ? taraPrograma : Q_Tara.FieldByName("TARA_TOTAL").AsFloat()) - reducaoPlastica;
+    caixa.p_tara = (taraPrograma > 0 ? taraPrograma : Q_Tara.FieldByName("TARA_TOTAL").AsFloat()) - reducaoPlastica;
 
     if (CampoDetalhe("tipo_classificacao").AsString() == "CCO") {
         const double carretilhaProduto = CampoDetalhe("tara_carretilha").AsFloat();
-        p_pesoCarretilha = carretilhaProduto > 0 ? carretilhaProduto
-                                                 : CampoParametro("tara_carretilha").AsFloat();
+        caixa.p_pesoCarretilha = carretilhaProduto > 0 ? carretilhaProduto
+                                                 : FParametros.Campo("tara_carretilha").AsFloat();
         if (CampoDetalhe("utiliza_gancheira").AsFloat() == 1) {
             const double gancheiraProduto = CampoDetalhe("tara_gancheira").AsFloat();
-            p_pesoGancheira = gancheiraProduto > 0 ? gancheiraProduto
-                                                   : CampoParametro("tara_gancheira").AsFloat();
+            caixa.p_pesoGancheira = gancheiraProduto > 0 ? gancheiraProduto
+                                                   : FParametros.Campo("tara_gancheira").AsFloat();
         }
     }
-    p_tara = p_tara + p_pesoCarretilha + p_pesoGancheira;
+    caixa.p_tara = caixa.p_tara + caixa.p_pesoCarretilha + caixa.p_pesoGancheira;
 }
 
-void TThreadLeitura::CalculaControlePecas()
+void TDadosEmbalagem::CalculaControlePecas(TCaixa& caixa)
 {
-    utilizaControlePC = false;
+    caixa.utilizaControlePC = false;
     try {
         if (CampoDetalhe("operacao").AsString() != "P")
             return;
         const TCampo ordemVenda = CampoDetalhe("id_ordem_venda");
         if (ordemVenda.IsNull()) {
-            utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateMercadoInterno);
+            caixa.utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateMercadoInterno);
         } else {
             Q_DestinoAbateOrdemVenda.ParamByName("id_ordem_venda").AsFloat(ordemVenda.AsFloat());
-            utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateOrdemVenda);
+            caixa.utilizaControlePC = DestinoControlaPecas(Q_DestinoAbateOrdemVenda);
         }
     } catch (const std::exception&) {
-        utilizaControlePC = false;
+        caixa.utilizaControlePC = false;
     }
 }
 
-double TThreadLeitura::BuscaLayoutImpressao()
+double TDadosEmbalagem::BuscaLayoutImpressao(const TCaixa& caixa)
 {
     Q_Layout_Ordem.Close();
     Q_Layout.Close();
-    if (Operacao != "RE") {
-        const bool reprocesso = CampoParametro("informar_layout_reprocesso").AsFloat() == 1
-                                && Operacao == "RP";
+    if (caixa.Operacao != "RE") {
+        const bool reprocesso = FParametros.Campo("informar_layout_reprocesso").AsFloat() == 1
+                                && caixa.Operacao == "RP";
         Q_Layout_Ordem.ParamByName("layout_reprocesso").AsString(reprocesso ? "S" : "N");
         LigarTexto(Q_Layout_Ordem.ParamByName("codigo_produto"), CampoDetalhe("codigo_produto"));
         LigarNumero(Q_Layout_Ordem.ParamByName("id_tabela_pcp"), CampoDetalhe("id_tabela_pcp"));
@@ -176,7 +203,7 @@ double TThreadLeitura::BuscaLayoutImpressao()
     return LayoutMaterial();
 }
 
-double TThreadLeitura::LayoutMaterial()
+double TDadosEmbalagem::LayoutMaterial()
 {
     LigarTexto(Q_Layout.ParamByName("CODIGO_PRODUTO"), CampoDetalhe("codigo_produto"));
     Q_Layout.Open();
@@ -185,26 +212,12 @@ double TThreadLeitura::LayoutMaterial()
     return Q_Layout.FieldByName("ID_LAYOUT_EXP").AsFloat();
 }
 
-bool TThreadLeitura::DestinoControlaPecas(TQuery& q)
+bool TDadosEmbalagem::DestinoControlaPecas(TQuery& q) const
 {
     q.Close();
     q.Open();
     if (q.IsEmpty())
         return false;
     return q.FieldByName("UTILIZA_CONTROLE_PECA").AsFloat() == 1
-           && Q_LinhaProducao.FieldByName("desativar_controle_pc_produz").AsFloat() == 0;
-}
-
-TCampo TThreadLeitura::CampoDetalhe(const QString& coluna) const
-{
-    if (!Q_DetalhesProduto.Active())
-        return TCampo(coluna, QVariant());
-    return Q_DetalhesProduto.FieldByName(coluna);
-}
-
-TCampo TThreadLeitura::CampoParametro(const QString& coluna)
-{
-    if (!Q_Parametros.Active())
-        ReabrirParametros();
-    return Q_Parametros.FieldByName(coluna);
+           && FLinha.FieldByName("desativar_controle_pc_produz").AsFloat() == 0;
 }

@@ -25,7 +25,7 @@ double R3(double valor)
 // one answer sends it off the line.
 void TThreadLeitura::RotinaImpressao(int quantidade, const QString& numeroCaixa)
 {
-    if (FCodigoProduto.trimmed().isEmpty())
+    if (FCaixa.FCodigoProduto.trimmed().isEmpty())
         return;
     bool impressa = false;
     try {
@@ -36,8 +36,8 @@ void TThreadLeitura::RotinaImpressao(int quantidade, const QString& numeroCaixa)
     }
     if (impressa)
         return;
-    vERRO = ERRO_9992;
-    vIdAuditoriaErro = GravarAuditoriaErro();
+    FCaixa.vERRO = ERRO_9992;
+    FCaixa.vIdAuditoriaErro = GravarAuditoriaErro();
 }
 
 // The error label names the line that read the box (ID_LINHA_PRODUCAO of its layout's statement),
@@ -89,47 +89,47 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
     etq.imprimeTesteira = true;
     etq.qtdEtiquetas = quantidade;
     etq.numeroCaixa = numeroCaixa;
-    etq.imprimeCodigoFabricaCodBar = CampoParametro("imprime_empresa").AsFloat() == 1;
+    etq.imprimeCodigoFabricaCodBar = FParametros.Campo("imprime_empresa").AsFloat() == 1;
     etq.codigoFabricaCodBar = Q_LinhaProducao.FieldByName("codigo_fabrica").AsString();
-    etq.dataProducao = data_producao;
-    etq.dataImpressa = p_data;
-    etq.OrdemProducaoGenerica = generica == 0;
+    etq.dataProducao = FCaixa.data_producao;
+    etq.dataImpressa = FCaixa.p_data;
+    etq.OrdemProducaoGenerica = FCaixa.generica == 0;
     etq.utilizaRendimento = utiliza_rendimento && *utiliza_rendimento == 1;
-    etq.origemProcessoLinha = v_origem;
-    etq.operacaoProcessoTela = Operacao;
+    etq.origemProcessoLinha = FCaixa.v_origem;
+    etq.operacaoProcessoTela = FCaixa.Operacao;
     double lote = 0;
-    etq.numeroLote = LerNumero(numero_lote, lote) ? lote : 0;
-    etq.pesoLiquido = Peso_Gravar;
-    etq.pesoBruto = Peso_Gravar + taraAgregada;
-    etq.pesoPadraoReal = vPesoPadraoReal;
-    etq.qtdPcMinima = static_cast<qint32>(CampoDetalhe("qtd_minima_pecas").AsInteger());
-    etq.qtdPcMaxima = static_cast<qint32>(CampoDetalhe("qtd_maxima_pecas").AsInteger());
-    etq.unidadeMedidaProduto = CampoDetalhe("tipo_unidade_medida").AsString();
-    etq.idIdioma = idioma != 0 ? idioma : idioma_padrao;
-    etq.idLayoutImpressao = BuscaLayoutImpressao();
+    etq.numeroLote = LerNumero(FCaixa.numero_lote, lote) ? lote : 0;
+    etq.pesoLiquido = FCaixa.Peso_Gravar;
+    etq.pesoBruto = FCaixa.Peso_Gravar + FCaixa.taraAgregada;
+    etq.pesoPadraoReal = FCaixa.vPesoPadraoReal;
+    etq.qtdPcMinima = static_cast<qint32>(CampoAberto(FEscolhaOrdem.Detalhes(), "qtd_minima_pecas").AsInteger());
+    etq.qtdPcMaxima = static_cast<qint32>(CampoAberto(FEscolhaOrdem.Detalhes(), "qtd_maxima_pecas").AsInteger());
+    etq.unidadeMedidaProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "tipo_unidade_medida").AsString();
+    etq.idIdioma = idioma != 0 ? idioma : FCaixa.idioma_padrao;
+    etq.idLayoutImpressao = FDadosEmbalagem.BuscaLayoutImpressao(FCaixa);
     etq.portaImpressora = Janela().PortaImpressora();
-    etq.pesoMinimo = peso_minimo;
-    etq.pesoMaximo = peso_maximo;
-    etq.codigoSif = CampoParametro("sif").AsString();
-    etq.idParametroLote = parametro_lote;
+    etq.pesoMinimo = FCaixa.peso_minimo;
+    etq.pesoMaximo = FCaixa.peso_maximo;
+    etq.codigoSif = FParametros.Campo("sif").AsString();
+    etq.idParametroLote = FCaixa.parametro_lote;
     etq.tipoEmbalagem = 1;
-    etq.tara = R3(R3(R3(R3(p_tara) - R3(p_pesoCarretilha)) - R3(p_pesoGancheira)) - R3(peso_embalagem_agregado))
-               + R3(taraAgregada);
-    etq.taraEmbalagem = tara_embalagem;
-    etq.taraCaixa = peso_embalagem_externa;
-    etq.idLinhaProducao = vLinhaProducao;
+    etq.tara = R3(R3(R3(R3(FCaixa.p_tara) - R3(FCaixa.p_pesoCarretilha)) - R3(FCaixa.p_pesoGancheira)) - R3(FCaixa.peso_embalagem_agregado))
+               + R3(FCaixa.taraAgregada);
+    etq.taraEmbalagem = FCaixa.tara_embalagem;
+    etq.taraCaixa = FCaixa.peso_embalagem_externa;
+    etq.idLinhaProducao = FCaixa.vLinhaProducao;
     DefinirMovimento(etq);
     DefinirDatasProduto(etq);
     const auto copiarDetalhe = [this](const char* coluna, QVariant& destino) {
-        if (Q_DetalhesProduto.Active() && Q_DetalhesProduto.TemCampo(coluna))
-            destino = Q_DetalhesProduto.FieldByName(coluna).Value();
+        if (FEscolhaOrdem.Detalhes().Active() && FEscolhaOrdem.Detalhes().TemCampo(coluna))
+            destino = FEscolhaOrdem.Detalhes().FieldByName(coluna).Value();
     };
     copiarDetalhe("ID_ORDEM_VENDA", etq.idOrdemVenda);
     copiarDetalhe("ID_TABELA_PCP", etq.idTabelaPcp);
     copiarDetalhe("ID_ITEM_TABELA_PCP", etq.idItemTabelaPcp);
-    etq.sequencialProduto = CampoDetalhe("sequencial_produto").AsFloat();
-    etq.codigoProduto = CampoDetalhe("codigo_produto").AsString();
-    etq.validaPcPrdRastreabilidade = utilizaControlePC;
+    etq.sequencialProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "sequencial_produto").AsFloat();
+    etq.codigoProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "codigo_produto").AsString();
+    etq.validaPcPrdRastreabilidade = FCaixa.utilizaControlePC;
     etq.nomeTerminal = Janela().NomeEstacao();
     const TProcessoAtual processo = Janela().ProcessoAtual();
     etq.idProcesso = processo.idProcesso;
@@ -141,20 +141,20 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
 // Movement type and kind: reprocessed and reclassified lots move with the plant's own types.
 void TThreadLeitura::DefinirMovimento(TEtiqueta& etq)
 {
-    if (v_especieReprocessamento.isEmpty())
-        v_especieReprocessamento = QStringLiteral("REP");
-    if (v_especieReclassificacao.isEmpty())
-        v_especieReclassificacao = QStringLiteral("RCL");
-    etq.tipoMovimento = tipo_movimento;
-    etq.especieMovimento = v_especieMovimento;
-    if (operacao_lote == "RP") {
-        etq.especieMovimento = v_especieReprocessamento;
-        if (!CampoParametro("reprocessamento").IsNull())
-            etq.tipoMovimento = CampoParametro("reprocessamento").AsFloat();
-    } else if (operacao_lote == "RC") {
-        etq.especieMovimento = v_especieReclassificacao;
-        if (!CampoParametro("reclassificacao").IsNull())
-            etq.tipoMovimento = CampoParametro("reclassificacao").AsFloat();
+    if (FCaixa.v_especieReprocessamento.isEmpty())
+        FCaixa.v_especieReprocessamento = QStringLiteral("REP");
+    if (FCaixa.v_especieReclassificacao.isEmpty())
+        FCaixa.v_especieReclassificacao = QStringLiteral("RCL");
+    etq.tipoMovimento = FCaixa.tipo_movimento;
+    etq.especieMovimento = FCaixa.v_especieMovimento;
+    if (FCaixa.operacao_lote == "RP") {
+        etq.especieMovimento = FCaixa.v_especieReprocessamento;
+        if (!FParametros.Campo("reprocessamento").IsNull())
+            etq.tipoMovimento = FParametros.Campo("reprocessamento").AsFloat();
+    } else if (FCaixa.operacao_lote == "RC") {
+        etq.especieMovimento = FCaixa.v_especieReclassificacao;
+        if (!FParametros.Campo("reclassificacao").IsNull())
+            etq.tipoMovimento = FParametros.Campo("reclassificacao").AsFloat();
     }
 }
 
@@ -162,15 +162,15 @@ void TThreadLeitura::DefinirMovimento(TEtiqueta& etq)
 // that is not a reprocessing one nor of origin "T".
 void TThreadLeitura::DefinirDatasProduto(TEtiqueta& etq)
 {
-    const QDateTime validade = CalculaDataValidade();
+    const QDateTime validade = FDadosEmbalagem.CalculaDataValidade(FCaixa);
     etq.dataValidade = validade;
-    if (Operacao == "RE" || Origem == "T")
+    if (FCaixa.Operacao == "RE" || FCaixa.Origem == "T")
         return;
-    const TCampo abate = CampoDetalhe("data_abate");
+    const TCampo abate = CampoAberto(FEscolhaOrdem.Detalhes(), "data_abate");
     if (!abate.IsNull())
         etq.dataAbate = abate.AsDateTime();
-    const qint64 diasCongelamento = CampoDetalhe("dias_congelamento").AsInteger();
+    const qint64 diasCongelamento = CampoAberto(FEscolhaOrdem.Detalhes(), "dias_congelamento").AsInteger();
     if (diasCongelamento > 0)
-        etq.dataCongelamento = p_data.addDays(diasCongelamento);
-    etq.sexo = CampoDetalhe("sexo").Value();
+        etq.dataCongelamento = FCaixa.p_data.addDays(diasCongelamento);
+    etq.sexo = CampoAberto(FEscolhaOrdem.Detalhes(), "sexo").Value();
 }

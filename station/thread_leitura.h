@@ -1,16 +1,23 @@
 // The station's reading thread: waits for each box from the conveyor equipment, registers it
 // against the production database (checks, production order, packaging data, box number, stock
-// entry and audit rows), answers the equipment and asks the window to refresh. Every statement
-// runs on the thread's own connection through its own prepared queries, reused for every box.
+// entry and audit rows), answers the equipment and asks the window to refresh. The box in hand is
+// a TCaixa the registration steps fill in turn; every statement runs on the thread's own
+// connection through the steps' prepared queries, reused for every box.
 // Every message taken gets exactly one answer; equipment bytes that do not convert are a refused
 // box, never an error that ends the thread. Only one reading thread of the process takes messages
 // at a time: a thread that replaces another starts reading once the other has ended.
 #pragma once
 
-#include "janela_estacao.h"
+#include "caixa.h"
+#include "dados_embalagem.h"
+#include "escolha_ordem.h"
 #include "etiqueta.h"
+#include "janela_estacao.h"
+#include "numeracao_caixa.h"
+#include "parametros_planta.h"
 #include "query.h"
 #include "separacao_lote.h"
+#include "verificacao_caixa.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -65,28 +72,6 @@ public:
     // The audit row of a box whose handling raised an unexpected error.
     void GravarAuditoriaExcecao();
 
-    // --- production order choice ---------------------------------------------------------
-    void BuscaProduto(const QString& codigo);
-    void BuscaOrdemProducao(const QString& codigo);
-    void BuscaOrdemPrioridade();
-    void VerificaQuantidadeProduzida();
-
-    // --- box numbers ----------------------------------------------------------------------
-    // The next box number of the line vLinhaProducao; empty when none could be made.
-    QString GeraNumeroCaixa();
-
-    // --- packaging data -------------------------------------------------------------------
-    void CalculaDatasProducao();
-    // Lot parameter, weight and piece limits, dates, validity date and sex of the chosen item.
-    void CalculaValoresProduto();
-    void CalculaTara();
-    // Whether the box's pieces are checked against the raw material's traceability.
-    void CalculaControlePecas();
-    // The validity date of the box from Q_DetalhesProduto and p_data; invalid when none.
-    QDateTime CalculaDataValidade();
-    // The label layout of the box; 0 when there is no usable one.
-    double BuscaLayoutImpressao();
-
     // --- labels ---------------------------------------------------------------------------
     // The error label of a refused box: QTD copies of the line's error layout numbered
     // NUMEROCAIXA; false when it was not printed.
@@ -94,104 +79,17 @@ public:
     // The label record of the stored box.
     TEtiqueta MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
 
-    // --- plant parameters -----------------------------------------------------------------
-    // Reopens the thread's plant parameters for the company of the window's line.
-    void ReabrirParametros();
-    // The production day at the server's clock: yesterday while the plant's day has not
-    // started (hora_transacao before hora_inicio_dia), else today; at 00:00:00.
-    QDateTime DiaProducao();
-
-    // --- the box's state --------------------------------------------------------------------
-    QString vEsteira;
-    QString FRetorno;
-    QString vERRO;
-    QString FCodigoProduto;
-    QString FSequencialProduto;
-    QString FNumeroCaixa;
-    QString FTemperatura;
-    QString FTipoLinha;
-    QString FPecas;
-    QString FPeso;
-    QString FPesoUN;
-    int vLinhaProducao = 0;
-    double vEmpresa = 0;                 // company of the box's line
-    int vImprimiEtiquetaErro = 0;
-    double Peso_Gravar = 0;              // kg
-    double vPesoPadraoReal = 0;
-    double pesopadraoMinimo = 0;
-    double pesopadraoMaximo = 0;
-    QString Operacao;                    // the line's process type
-    QString v_origem;
-    QString Origem;
-    double codigo_almoxarifado = 0;
-    bool producao = false;
-    bool reprocessa = false;
-    bool reimpressao = false;
+    // Set by the window before the thread starts: the plant's "utiliza_rendimento" setting (read by
+    // the thread before its first box when unset) and the label language chosen (0: the item's).
     std::optional<double> utiliza_rendimento;
-    double vIdLoteEntrada = 0;
-    // The error audit row the box already has (the label's, ERROR_9992); 0 when none.
-    double vIdAuditoriaErro = 0;
-    QString v_especieMovimento;
-    QString numero_op;
-    double generica = 0;
-    double vIdProcesso = 0;
     double idioma = 0;
-    double idioma_padrao = 0;
-    bool layout_padrao = true;
 
-    double tipo_movimento = 0;
-    QDateTime data_producao;             // invalid: null
-    QDateTime data_abate;
-    QDateTime data_impressa;
-    QDateTime p_data;
-    QDateTime data_Validade;
-    double parametro_lote = 0;
-    QString operacao_lote;
-    QString numero_lote;
-    double peso_maximo = 0;
-    double peso_minimo = 0;
-    double peca_minima = 0;
-    double peca_maxima = 0;
-    QVariant sexo;
-    double vUtilizaEmbalagemPlastica = 0;
-    double peso_embalagem_externa = 0;
-    double peso_embalagem_agregado = 0;
-    double taraAgregada = 0;
-    double tara_embalagem = 0;
-    double p_pesoCarretilha = 0;
-    double p_pesoGancheira = 0;
-    double p_tara = 0;
-    bool utilizaControlePC = false;
-    QString v_especieReprocessamento;
-    QString v_especieReclassificacao;
-    // The last label job of the thread.
-    std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
+    // The box in hand.
+    TCaixa& Caixa() { return FCaixa; }
+    const TCaixa& Caixa() const { return FCaixa; }
 
-    // --- the thread's queries ---------------------------------------------------------------
-    TQuery Q_CaixaUtilizada;
-    TQuery Q_PreEtiquetaCaixa;
-    TQuery Q_LinhaProducao;
-    TQuery Q_Parametros;
-    TQuery Q_ValidarEtiqueta;
-    TQuery Q_InsereLoteEntrada;
-    TQuery Q_InsereProducao_Automatica;
-    TQuery Q_OrdemProducaoDefault;
-    TQuery Q_Prioridade_OP;
-    TQuery Q_OrdemProducao;
-    TQuery Q_DetalhesProduto;
-    TQuery Q_SituacaoItem;
-    TQuery Q_ProgressoItemUnidades;
-    TQuery Q_ProgressoItemPeso;
-    TQuery Q_FechaItem;
-    TQuery Q_FabricaLinha;
-    TQuery Q_ParametroNumeroEtiqueta;
-    TQuery Q_Tara;
-    TQuery Q_DestinoAbateOrdemVenda;
-    TQuery Q_DestinoAbateMercadoInterno;
-    TQuery Q_Layout_Ordem;
-    TQuery Q_Layout;
-    TQuery Q_PreEtiquetaAlfa;
-    TSeparacaoLote FSeparacaoLote;
+    // The last label job of the thread; none before its first label.
+    const TGeraEtiquetaTesteira* UltimaEtiqueta() const { return v_gera_etiqueta.get(); }
 
 protected:
     // The thread body: the reading cycle until a stop request.
@@ -205,10 +103,6 @@ protected:
     const TJanelaEstacao& Janela() const { return FJanela; }
 
 private:
-    void LerCaixa();
-    void VerificarPreEtiqueta();
-    void VerificarLinha();
-    void VerificarPesoEPecas();
     void EscolherOrdemProducao();
     void VerificarLimites();
     bool GravarCaixa();
@@ -223,32 +117,6 @@ private:
                           const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
                           const QVariant& dataProducao, const QString& mensagem,
                           const QVariant& idTabelaPcp);
-
-    // -- order choice helpers
-    // The order of the current row of Q_OrdemProducao; 0 when it is closed or has no row.
-    double OrdemEscolhida() const;
-    void AbrirOrdemProducaoDefault(const QString& codigo);
-    // The plant's default order decides (it qualifies and the line's process type is not "I").
-    bool UsaOrdemPadrao() const;
-    void AbrirPrioridadeOP();
-    // Refills the candidate order list with the order of every row of CONSULTA.
-    void PreencherOrdensCandidatas(TQuery& consulta);
-    void AbrirOrdemProducao();
-    void AbrirDetalhesProduto(double ordem, const QString& codigo);
-    // Reads the chosen item's state; false (with ERROR_0016) when it is concluded.
-    bool VerificarSituacaoItem();
-
-    // -- box number and packaging helpers
-    // The factory code of the line vLinhaProducao; empty when it cannot be read.
-    QString LerCodigoFabrica();
-    // A column of the current row of Q_DetalhesProduto; Null while that query is closed.
-    TCampo CampoDetalhe(const QString& coluna) const;
-    // A column of the plant parameters, opened for the window's company when closed.
-    TCampo CampoParametro(const QString& coluna);
-    // Whether the destination read by Q (already bound) controls pieces and the line allows it.
-    bool DestinoControlaPecas(TQuery& q);
-    // The layout of the product's material (Q_Layout); 0 when it is missing or inactive.
-    double LayoutMaterial();
 
     // -- labels
     // Prints ETQ through a label job and waits for it; true when a copy was printed.
@@ -318,7 +186,25 @@ private:
         return [this] { return ParadaSolicitada() && !FTerminandoRecebidas; };
     }
 
+    // The last label job of the thread.
+    std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
+
+    // The thread's own statements.
+    TQuery Q_PreEtiquetaCaixa;
+    TQuery Q_LinhaProducao;
+    TQuery Q_ValidarEtiqueta;
+    TQuery Q_InsereLoteEntrada;
+    TQuery Q_InsereProducao_Automatica;
+    TQuery Q_PreEtiquetaAlfa;
+    TSeparacaoLote FSeparacaoLote;
+
     TJanelaEstacao& FJanela;
+    TCaixa FCaixa;
+    TParametrosPlanta FParametros;
+    TEscolhaOrdem FEscolhaOrdem;
+    TDadosEmbalagem FDadosEmbalagem;
+    TVerificacaoCaixa FVerificacaoCaixa;
+    TNumeracaoCaixa FNumeracaoCaixa;
     QString FConexao;
     QString FConexaoOrigem;
     QString FTextoErroMontagem;
@@ -356,6 +242,4 @@ private:
     // A stop request and the links resumed by a thread that starts never cross.
     QMutex FTravaParada;
     std::atomic<bool> FParadaSolicitada = false;
-    // Company of the window's line whose plant parameters are open (-1: none yet).
-    double FEmpresaParametros = -1;
 };

@@ -251,12 +251,12 @@ bool ExecutarEstacoes(int estacoes, const std::function<void(const QString& cone
 QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa)
 {
     t.ZeraVariaveisThread();
-    t.FRetorno = caixa;
+    t.Caixa().FRetorno = caixa;
     try {
         t.RegistrarCaixa();
-        if (!t.vERRO.isEmpty() && t.vIdAuditoriaErro == 0)
+        if (!t.Caixa().vERRO.isEmpty() && t.Caixa().vIdAuditoriaErro == 0)
             t.GravarAuditoriaErro();
-        return t.vERRO;
+        return t.Caixa().vERRO;
     } catch (const EErro& e) {
         t.GravarAuditoriaExcecao();
         return "excecao: " + e.Mensagem();

@@ -1,9 +1,11 @@
-// Packaging data of a box on the test plant: production, slaughter and printed dates, validity,
-// weight, piece and lot values of the chosen item, tare, piece control and label layout.
+// The packaging data step on the test plant, without a reading thread: production, slaughter and
+// printed dates, validity, weight, piece and lot values of the chosen item, tare, piece control
+// and label layout.
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "planta_teste.h"
-#include "thread_leitura.h"
+#include "comandos_estacao.h"
+#include "dados_embalagem.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -49,6 +51,25 @@ QString SomarMinutos(const QString& hora, int minutos)
     return QTime::fromString(hora, "HH:mm").addSecs(minutos * 60).toString("HH:mm");
 }
 
+// The packaging data step with the rows it reads, as the checks and the order choice leave them.
+struct TEmbalagem {
+    explicit TEmbalagem(const TJanelaEstacao& janela)
+        : parametros(TPlantaTeste::Conexao, janela),
+          Q_OrdemProducao(TPlantaTeste::Conexao, Comandos::OrdemProducao()),
+          Q_DetalhesProduto(TPlantaTeste::Conexao, Comandos::DetalhesProduto()),
+          Q_LinhaProducao(TPlantaTeste::Conexao, Comandos::LinhaProducao()),
+          dados(TPlantaTeste::Conexao, parametros, Q_DetalhesProduto, Q_OrdemProducao, Q_LinhaProducao)
+    {
+    }
+
+    TParametrosPlanta parametros;
+    TQuery Q_OrdemProducao;
+    TQuery Q_DetalhesProduto;
+    TQuery Q_LinhaProducao;
+    TDadosEmbalagem dados;
+    TCaixa caixa;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TDetalhes)
@@ -60,8 +81,8 @@ private:
     std::unique_ptr<TPlantaTeste> FPlanta;
     TJanelaTeste FJanela;
 
-    // The order and item the order choice would pick for the plant's product, opened on T.
-    void AbrirDetalhes(TThreadLeitura& t, TDetalhes detalhes = TDetalhes::ComItem);
+    // The order and item the order choice would pick for the plant's product, opened for T.
+    void AbrirDetalhes(TEmbalagem& t, TDetalhes detalhes = TDetalhes::ComItem);
     void AtualizarItem(const QVariantMap& valores);
     void AtualizarProduto(const QVariantMap& valores);
     void AtualizarParametros(const QVariantMap& valores);
@@ -105,7 +126,7 @@ void TTesteDadosEmbalagem::cleanup()
     FPlanta.reset();
 }
 
-void TTesteDadosEmbalagem::AbrirDetalhes(TThreadLeitura& t, TDetalhes detalhes)
+void TTesteDadosEmbalagem::AbrirDetalhes(TEmbalagem& t, TDetalhes detalhes)
 {
     LimpaClausulaIn(TPlantaTeste::Conexao, 9);
     InsereClausulaIn(TPlantaTeste::Conexao, 9, double(TPlantaTeste::Ordem));
@@ -163,9 +184,9 @@ void TTesteDadosEmbalagem::calcularDataProducao()
     QFETCH(int, producaoItem);
     QFETCH(TDetalhes, detalhes);
     QFETCH(int, esperado);
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.ReabrirParametros();
-    const QString agora = t.Q_Parametros.FieldByName("hora_transacao").AsString();
+    TEmbalagem t(FJanela);
+    t.parametros.ReabrirParametros();
+    const QString agora = t.parametros.Campo("hora_transacao").AsString();
     if (agora >= "23:57")
         QSKIP("Perto da meia-noite do servidor o dia pode mudar durante o teste.");
     const QString inicio = inicioDia.isEmpty() ? QString()
@@ -173,19 +194,19 @@ void TTesteDadosEmbalagem::calcularDataProducao()
     AtualizarParametros({{"hora_inicio_dia", inicio.isEmpty() ? QVariant() : QVariant(inicio)}});
     if (producaoItem != 99)
         AtualizarItem({{"data_producao", FPlanta->Hoje().addDays(producaoItem)}});
-    t.ReabrirParametros();
+    t.parametros.ReabrirParametros();
     AbrirDetalhes(t, detalhes);
 
     const QDateTime antes = ::DataServidor(TPlantaTeste::Conexao);
-    t.CalculaDatasProducao();
+    t.dados.CalculaDatasProducao(t.caixa);
     const QDateTime depois = ::DataServidor(TPlantaTeste::Conexao);
 
     const QDate base = producaoItem != 99 ? FPlanta->Hoje().date() : DataServidor();
-    QCOMPARE(t.data_producao, base.addDays(esperado).startOfDay());
-    QCOMPARE(t.p_data, t.data_producao);
-    QCOMPARE(t.data_impressa, t.data_producao);
-    QCOMPARE(t.tipo_movimento, 11.0);
-    QVERIFY2(t.data_abate >= antes && t.data_abate <= depois, qPrintable(t.data_abate.toString()));
+    QCOMPARE(t.caixa.data_producao, base.addDays(esperado).startOfDay());
+    QCOMPARE(t.caixa.p_data, t.caixa.data_producao);
+    QCOMPARE(t.caixa.data_impressa, t.caixa.data_producao);
+    QCOMPARE(t.caixa.tipo_movimento, 11.0);
+    QVERIFY2(t.caixa.data_abate >= antes && t.caixa.data_abate <= depois, qPrintable(t.caixa.data_abate.toString()));
 }
 
 void TTesteDadosEmbalagem::usarDatasDoItem()
@@ -194,15 +215,15 @@ void TTesteDadosEmbalagem::usarDatasDoItem()
     const QDateTime etiqueta = FPlanta->Hoje().addDays(-1);
     const QDateTime abate = FPlanta->Hoje().addDays(-4).addSecs(8 * 3600 + 15 * 60);
     AtualizarItem({{"data_producao", producao}, {"data_etiqueta", etiqueta}, {"data_abate", abate}});
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+    TEmbalagem t(FJanela);
     AbrirDetalhes(t);
 
-    t.CalculaDatasProducao();
+    t.dados.CalculaDatasProducao(t.caixa);
 
-    QCOMPARE(t.data_producao, producao);
-    QCOMPARE(t.data_impressa, etiqueta);
-    QCOMPARE(t.data_abate, abate);
-    QCOMPARE(t.p_data, producao);
+    QCOMPARE(t.caixa.data_producao, producao);
+    QCOMPARE(t.caixa.data_impressa, etiqueta);
+    QCOMPARE(t.caixa.data_abate, abate);
+    QCOMPARE(t.caixa.p_data, producao);
 }
 
 void TTesteDadosEmbalagem::calcularDataValidade_data()
@@ -257,16 +278,16 @@ void TTesteDadosEmbalagem::calcularDataValidade()
     AtualizarItem({{"dias_validade", diasItem}, {"data_producao", bases["P"]},
                    {"data_etiqueta", comEtiqueta ? QVariant(bases["E"]) : QVariant()},
                    {"data_abate", comAbate ? QVariant(bases["A"]) : QVariant()}});
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = operacao;
-    t.Origem = origem;
+    TEmbalagem t(FJanela);
+    t.caixa.Operacao = operacao;
+    t.caixa.Origem = origem;
     AbrirDetalhes(t);
 
-    t.CalculaValoresProduto();
+    t.dados.CalculaValoresProduto(t.caixa);
 
     const QDateTime esperado = base.isEmpty() ? QDateTime() : bases[base].addDays(dias);
-    QCOMPARE(t.data_Validade, esperado);
-    QCOMPARE(t.CalculaDataValidade(), esperado);
+    QCOMPARE(t.caixa.data_Validade, esperado);
+    QCOMPARE(t.dados.CalculaDataValidade(t.caixa), esperado);
 }
 
 // --- limits, lot and sex of the item --------------------------------------------------------
@@ -291,19 +312,19 @@ void TTesteDadosEmbalagem::calcularLimitesDoItem()
     QFETCH(double, pesoMaximo);
     AtualizarItem({{"limite_minimo_peso", limiteMinimo}, {"limite_maximo_peso", limiteMaximo},
                    {"qtd_minima_pecas", 2}, {"qtd_maxima_pecas", 9}, {"sexo", "F"}});
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = "D";
-    t.Origem = "P";
+    TEmbalagem t(FJanela);
+    t.caixa.Operacao = "D";
+    t.caixa.Origem = "P";
     AbrirDetalhes(t);
 
-    t.CalculaValoresProduto();
+    t.dados.CalculaValoresProduto(t.caixa);
 
-    QCOMPARE(t.peso_minimo, pesoMinimo);
-    QCOMPARE(t.peso_maximo, pesoMaximo);
-    QCOMPARE(t.peca_minima, 2.0);
-    QCOMPARE(t.peca_maxima, 9.0);
-    QCOMPARE(t.sexo.toString(), QString("F"));
-    QCOMPARE(t.p_data, DataServidor().startOfDay());
+    QCOMPARE(t.caixa.peso_minimo, pesoMinimo);
+    QCOMPARE(t.caixa.peso_maximo, pesoMaximo);
+    QCOMPARE(t.caixa.peca_minima, 2.0);
+    QCOMPARE(t.caixa.peca_maxima, 9.0);
+    QCOMPARE(t.caixa.sexo.toString(), QString("F"));
+    QCOMPARE(t.caixa.p_data, DataServidor().startOfDay());
 }
 
 void TTesteDadosEmbalagem::tomarParametroLote_data()
@@ -328,40 +349,40 @@ void TTesteDadosEmbalagem::tomarParametroLote()
                       {"numero_lote", "L-77"}, {"operacao", "EXP"}});
     if (itemComLote)
         AtualizarItem({{"id_parametro_lote", PARAMETRO_LOTE}});
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = operacao;
-    t.Origem = "P";
-    t.parametro_lote = 5;
-    t.operacao_lote = "ANT";
-    t.numero_lote = "L-01";
+    TEmbalagem t(FJanela);
+    t.caixa.Operacao = operacao;
+    t.caixa.Origem = "P";
+    t.caixa.parametro_lote = 5;
+    t.caixa.operacao_lote = "ANT";
+    t.caixa.numero_lote = "L-01";
     AbrirDetalhes(t);
 
-    t.CalculaValoresProduto();
+    t.dados.CalculaValoresProduto(t.caixa);
 
-    QCOMPARE(t.parametro_lote, tomado ? double(PARAMETRO_LOTE) : 5.0);
-    QCOMPARE(t.operacao_lote, tomado ? QString("EXP") : QString("ANT"));
-    QCOMPARE(t.numero_lote, tomado ? QString("L-77") : QString("L-01"));
+    QCOMPARE(t.caixa.parametro_lote, tomado ? double(PARAMETRO_LOTE) : 5.0);
+    QCOMPARE(t.caixa.operacao_lote, tomado ? QString("EXP") : QString("ANT"));
+    QCOMPARE(t.caixa.numero_lote, tomado ? QString("L-77") : QString("L-01"));
 }
 
 void TTesteDadosEmbalagem::manterValoresSemLinhaDoItem()
 {
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = "D";
-    t.peso_maximo = 50;
-    t.peca_maxima = 7;
-    t.sexo = "M";
+    TEmbalagem t(FJanela);
+    t.caixa.Operacao = "D";
+    t.caixa.peso_maximo = 50;
+    t.caixa.peca_maxima = 7;
+    t.caixa.sexo = "M";
     const QDateTime validade = FPlanta->Hoje().addDays(9);
-    t.data_Validade = validade;
+    t.caixa.data_Validade = validade;
     AbrirDetalhes(t, TDetalhes::SemLinha);
     QVERIFY(t.Q_DetalhesProduto.IsEmpty());
 
-    t.CalculaValoresProduto();
+    t.dados.CalculaValoresProduto(t.caixa);
 
-    QCOMPARE(t.peso_maximo, 50.0);
-    QCOMPARE(t.peca_maxima, 7.0);
-    QCOMPARE(t.sexo.toString(), QString("M"));
-    QCOMPARE(t.data_Validade, validade);
-    QVERIFY(!t.data_producao.isValid());
+    QCOMPARE(t.caixa.peso_maximo, 50.0);
+    QCOMPARE(t.caixa.peca_maxima, 7.0);
+    QCOMPARE(t.caixa.sexo.toString(), QString("M"));
+    QCOMPARE(t.caixa.data_Validade, validade);
+    QVERIFY(!t.caixa.data_producao.isValid());
 }
 
 // --- tare ----------------------------------------------------------------------------------
@@ -426,20 +447,20 @@ void TTesteDadosEmbalagem::calcularTara()
                       {"tara_gancheira", gancheiraProduto}});
     AtualizarItem({{"tara_embalagem", taraItem}, {"tara_ordem_producao", taraOrdem}});
     AtualizarParametros({{"tara_carretilha", 1.5}, {"tara_gancheira", 0.3}});
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.FPecas = "04";
+    TEmbalagem t(FJanela);
+    t.caixa.FPecas = "04";
     AbrirDetalhes(t);
 
-    t.CalculaTara();
+    t.dados.CalculaTara(t.caixa);
 
-    QCOMPARE(t.p_tara, taraTotal);
-    QCOMPARE(t.p_pesoCarretilha, carretilha);
-    QCOMPARE(t.p_pesoGancheira, gancheira);
-    QCOMPARE(t.taraAgregada, agregada);
-    QCOMPARE(t.peso_embalagem_agregado, plastico ? 0.05 : 0.0);
-    QCOMPARE(t.vUtilizaEmbalagemPlastica, plastico ? 1.0 : 0.0);
-    QCOMPARE(t.peso_embalagem_externa, embalagemExterna);
-    QCOMPARE(t.tara_embalagem, taraEmbalagem);
+    QCOMPARE(t.caixa.p_tara, taraTotal);
+    QCOMPARE(t.caixa.p_pesoCarretilha, carretilha);
+    QCOMPARE(t.caixa.p_pesoGancheira, gancheira);
+    QCOMPARE(t.caixa.taraAgregada, agregada);
+    QCOMPARE(t.caixa.peso_embalagem_agregado, plastico ? 0.05 : 0.0);
+    QCOMPARE(t.caixa.vUtilizaEmbalagemPlastica, plastico ? 1.0 : 0.0);
+    QCOMPARE(t.caixa.peso_embalagem_externa, embalagemExterna);
+    QCOMPARE(t.caixa.tara_embalagem, taraEmbalagem);
 }
 
 void TTesteDadosEmbalagem::zerarTaraSemProduto_data()
@@ -454,51 +475,51 @@ void TTesteDadosEmbalagem::zerarTaraSemProduto()
     QFETCH(TDetalhes, detalhes);
     AtualizarProduto({{"tipo_classificacao", "CCO"}});
     AtualizarParametros({{"tara_carretilha", 1.5}});
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.FPecas = "04";
-    t.p_tara = 3;
-    t.p_pesoCarretilha = 1;
-    t.p_pesoGancheira = 1;
-    t.peso_embalagem_externa = 1;
-    t.tara_embalagem = 1;
-    t.taraAgregada = 1;
-    t.peso_embalagem_agregado = 1;
+    TEmbalagem t(FJanela);
+    t.caixa.FPecas = "04";
+    t.caixa.p_tara = 3;
+    t.caixa.p_pesoCarretilha = 1;
+    t.caixa.p_pesoGancheira = 1;
+    t.caixa.peso_embalagem_externa = 1;
+    t.caixa.tara_embalagem = 1;
+    t.caixa.taraAgregada = 1;
+    t.caixa.peso_embalagem_agregado = 1;
     AbrirDetalhes(t, detalhes);
 
-    t.CalculaTara();
+    t.dados.CalculaTara(t.caixa);
 
-    QCOMPARE(t.p_tara, 0.0);
-    QCOMPARE(t.p_pesoCarretilha, 0.0);
-    QCOMPARE(t.p_pesoGancheira, 0.0);
-    QCOMPARE(t.peso_embalagem_externa, 0.0);
-    QCOMPARE(t.tara_embalagem, 0.0);
-    QCOMPARE(t.taraAgregada, 0.0);
-    QCOMPARE(t.peso_embalagem_agregado, 0.0);
+    QCOMPARE(t.caixa.p_tara, 0.0);
+    QCOMPARE(t.caixa.p_pesoCarretilha, 0.0);
+    QCOMPARE(t.caixa.p_pesoGancheira, 0.0);
+    QCOMPARE(t.caixa.peso_embalagem_externa, 0.0);
+    QCOMPARE(t.caixa.tara_embalagem, 0.0);
+    QCOMPARE(t.caixa.taraAgregada, 0.0);
+    QCOMPARE(t.caixa.peso_embalagem_agregado, 0.0);
 }
 
 void TTesteDadosEmbalagem::manterPecasDaCaixaAnterior()
 {
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+    TEmbalagem t(FJanela);
     AbrirDetalhes(t);
-    t.FPecas = "05";
-    t.CalculaTara();
-    QCOMPARE(t.Q_Tara.ParamByName("p_qtd_pc").Valor().toDouble(), 5.0);
+    t.caixa.FPecas = "05";
+    t.dados.CalculaTara(t.caixa);
+    QCOMPARE(t.dados.PecasTara().toDouble(), 5.0);
 
     for (const QString& pecas : {QString(), QString("0")}) {
-        t.FPecas = pecas;
-        t.CalculaTara();
-        QCOMPARE(t.Q_Tara.ParamByName("p_qtd_pc").Valor().toDouble(), 5.0);
-        QVERIFY(t.Q_Tara.Active());
-        QCOMPARE(t.p_tara, 0.5);
+        t.caixa.FPecas = pecas;
+        t.dados.CalculaTara(t.caixa);
+        QCOMPARE(t.dados.PecasTara().toDouble(), 5.0);
+        QVERIFY(t.dados.TaraLida());
+        QCOMPARE(t.caixa.p_tara, 0.5);
     }
 }
 
 void TTesteDadosEmbalagem::recusarPecasNaoNumericas()
 {
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+    TEmbalagem t(FJanela);
     AbrirDetalhes(t);
-    t.FPecas = "x4";
-    QVERIFY_THROWS_EXCEPTION(EErro, t.CalculaTara());
+    t.caixa.FPecas = "x4";
+    QVERIFY_THROWS_EXCEPTION(EErro, t.dados.CalculaTara(t.caixa));
 }
 
 // --- piece control -------------------------------------------------------------------------
@@ -551,31 +572,31 @@ void TTesteDadosEmbalagem::calcularControlePecas()
                        CondicaoOrdem());
     FPlanta->Atualizar("verto_pcp.linha_producao", {{"desativar_controle_pc_produz", desativarLinha}},
                        QString("id_linha_producao = %1").arg(TPlantaTeste::Linha));
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+    TEmbalagem t(FJanela);
     t.Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(TPlantaTeste::Linha);
     t.Q_LinhaProducao.Open();
     QVERIFY(!t.Q_LinhaProducao.IsEmpty());
-    t.utilizaControlePC = !esperado;
+    t.caixa.utilizaControlePC = !esperado;
     AbrirDetalhes(t);
 
-    t.CalculaControlePecas();
+    t.dados.CalculaControlePecas(t.caixa);
 
-    QCOMPARE(t.utilizaControlePC, esperado);
+    QCOMPARE(t.caixa.utilizaControlePC, esperado);
 }
 
 void TTesteDadosEmbalagem::absorverFalhaDoControlePecas()
 {
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+    TEmbalagem t(FJanela);
     t.Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(TPlantaTeste::Linha);
     t.Q_LinhaProducao.Open();
     AbrirDetalhes(t);
     QSqlQuery q(QSqlDatabase::database(TPlantaTeste::Conexao));
     QVERIFY2(q.exec("DROP TABLE verto_pec.destino_abate"), qPrintable(q.lastError().text()));
-    t.utilizaControlePC = true;
+    t.caixa.utilizaControlePC = true;
 
-    t.CalculaControlePecas();
+    t.dados.CalculaControlePecas(t.caixa);
 
-    QCOMPARE(t.utilizaControlePC, false);
+    QCOMPARE(t.caixa.utilizaControlePC, false);
 }
 
 // --- label layout --------------------------------------------------------------------------
@@ -632,11 +653,11 @@ void TTesteDadosEmbalagem::buscarLayoutImpressao()
                        QString("id_material = %1").arg(TPlantaTeste::Material));
     AtualizarItem({{"id_layout_exp", layoutItem}, {"id_layout_exp_reprocesso", layoutReprocessoItem}});
     AtualizarParametros({{"informar_layout_reprocesso", informarReprocesso}});
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.Operacao = operacao;
+    TEmbalagem t(FJanela);
+    t.caixa.Operacao = operacao;
     AbrirDetalhes(t, detalhes);
 
-    QCOMPARE(t.BuscaLayoutImpressao(), esperado);
+    QCOMPARE(t.dados.BuscaLayoutImpressao(t.caixa), esperado);
 }
 
 QTEST_GUILESS_MAIN(TTesteDadosEmbalagem)

@@ -32,12 +32,12 @@ private:
     TEtiqueta Registrar(TThreadLeitura& t, int preEtiqueta)
     {
         t.ZeraVariaveisThread();
-        t.FRetorno = StringCaixa("12345", preEtiqueta, 2, "20500");
-        if (!t.RegistrarCaixa() || !t.v_gera_etiqueta) {
-            qWarning("caixa não gravada: %s", qPrintable(t.vERRO));
+        t.Caixa().FRetorno = StringCaixa("12345", preEtiqueta, 2, "20500");
+        if (!t.RegistrarCaixa() || !t.UltimaEtiqueta()) {
+            qWarning("caixa não gravada: %s", qPrintable(t.Caixa().vERRO));
             return {};
         }
-        return t.v_gera_etiqueta->etiqueta();
+        return t.UltimaEtiqueta()->etiqueta();
     }
 
 private slots:
@@ -87,8 +87,8 @@ private slots:
 
         TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
         const TEtiqueta etq = Registrar(t, 1001);
-        QCOMPARE(etq.pesoLiquido, 20.5 - t.p_tara);
-        QCOMPARE(etq.pesoBruto - etq.pesoLiquido, plastica ? t.peso_embalagem_externa : 0.0);
+        QCOMPARE(etq.pesoLiquido, 20.5 - t.Caixa().p_tara);
+        QCOMPARE(etq.pesoBruto - etq.pesoLiquido, plastica ? t.Caixa().peso_embalagem_externa : 0.0);
         QVERIFY(!plastica || etq.pesoBruto > etq.pesoLiquido);
         QCOMPARE(etq.especieMovimento, especie);
         QCOMPARE(etq.numeroLote, lote);
@@ -115,18 +115,18 @@ private slots:
         QCOMPARE(etq.dataBaseName, QString());
         QVERIFY(FJanela.log.contains("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
         QVERIFY(FJanela.log.contains("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        QVERIFY(t.vERRO.isEmpty());
+        QVERIFY(t.Caixa().vERRO.isEmpty());
     }
 
     void Registro_tara_arredondada()
     {
         TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
         Registrar(t, 1001);
-        t.p_tara = 1.23456;
-        t.p_pesoCarretilha = 0.1004;
-        t.p_pesoGancheira = 0.0005;
-        t.peso_embalagem_agregado = 0.2;
-        t.taraAgregada = 0.0116;
+        t.Caixa().p_tara = 1.23456;
+        t.Caixa().p_pesoCarretilha = 0.1004;
+        t.Caixa().p_pesoGancheira = 0.0005;
+        t.Caixa().peso_embalagem_agregado = 0.2;
+        t.Caixa().taraAgregada = 0.0116;
         QCOMPARE(t.MontarEtiquetaCaixa(1, "1").tara, 0.946);
     }
 
@@ -134,27 +134,27 @@ private slots:
     {
         TThreadExposta t(FJanela, TPlantaTeste::Conexao);
         const int auditorias = FPlanta->Contar("verto_pcp.producao_automatica");
-        t.FCodigoProduto = "   ";
+        t.Caixa().FCodigoProduto = "   ";
         t.RotinaImpressao(1, "1");
-        QVERIFY(!t.v_gera_etiqueta);
-        QVERIFY(t.vERRO.isEmpty());
+        QVERIFY(!t.UltimaEtiqueta());
+        QVERIFY(t.Caixa().vERRO.isEmpty());
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), auditorias);
     }
 
     void FalhaAoMontarAEtiqueta_9992ComSuaAuditoria()
     {
         TThreadExposta t(FJanela, TPlantaTeste::Conexao);
-        t.FCodigoProduto = "12345";
-        t.FNumeroCaixa = "1005";
-        t.FRetorno = "CAIXA 1005";
-        t.vLinhaProducao = 1;
-        t.vIdLoteEntrada = 0;
-        t.numero_op = "500";
+        t.Caixa().FCodigoProduto = "12345";
+        t.Caixa().FNumeroCaixa = "1005";
+        t.Caixa().FRetorno = "CAIXA 1005";
+        t.Caixa().vLinhaProducao = 1;
+        t.Caixa().vIdLoteEntrada = 0;
+        t.Caixa().numero_op = "500";
         t.RotinaImpressao(1, "1");
-        QCOMPARE(t.vERRO, QString("ERROR_9992: Erro na impressão da etiqueta testeira"));
-        QVERIFY(!t.v_gera_etiqueta);
+        QCOMPARE(t.Caixa().vERRO, QString("ERROR_9992: Erro na impressão da etiqueta testeira"));
+        QVERIFY(!t.UltimaEtiqueta());
         const QVariantMap pa = FPlanta->Consultar("SELECT * FROM verto_pcp.producao_automatica WHERE string_plc = 'CAIXA 1005'");
-        QCOMPARE(pa["mensagem_erro"].toString(), t.vERRO);
+        QCOMPARE(pa["mensagem_erro"].toString(), t.Caixa().vERRO);
         QCOMPARE(pa["id_pre_etiqueta"].toLongLong(), 1005);
         QCOMPARE(pa["id_linha_producao"].toInt(), 1);
         QCOMPARE(pa["id_tabela_pcp"].toInt(), 500);

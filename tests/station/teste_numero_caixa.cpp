@@ -1,8 +1,8 @@
-// Box numbers of the reading thread on the test plant: the company's number format, the line's
+// The box number step on the test plant: the company's number format, the line's
 // factory code, the shared box sequence, and the failures that yield no number.
 #include "consultas_servidor.h"
 #include "planta_teste.h"
-#include "thread_leitura.h"
+#include "numeracao_caixa.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,7 +20,6 @@ class TTesteNumeroCaixa : public QObject {
 
 private:
     std::unique_ptr<TPlantaTeste> FPlanta;
-    TJanelaTeste FJanela;
 
     // The next value the box sequence gives is ULTIMO + 1.
     void DefinirUltimoValor(qint64 ultimo);
@@ -43,7 +42,6 @@ private slots:
 void TTesteNumeroCaixa::init()
 {
     FPlanta = std::make_unique<TPlantaTeste>();
-    FPlanta->PrepararJanela(FJanela);
 }
 
 void TTesteNumeroCaixa::cleanup()
@@ -75,9 +73,10 @@ void TTesteNumeroCaixa::DefinirCodigoFabrica(const QVariant& codigo)
 
 QString TTesteNumeroCaixa::GerarNumero(int linha)
 {
-    TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
-    t.vLinhaProducao = linha;
-    return t.GeraNumeroCaixa();
+    TNumeracaoCaixa numeracao(TPlantaTeste::Conexao);
+    TCaixa caixa;
+    caixa.vLinhaProducao = linha;
+    return numeracao.GeraNumeroCaixa(caixa);
 }
 
 void TTesteNumeroCaixa::formatarNumero_data()

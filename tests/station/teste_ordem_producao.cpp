@@ -1,11 +1,11 @@
-// The production order choice on a real database: default and programmed orders, the production
+// The production order choice step on a real database, without a reading thread: default and programmed orders, the production
 // day, shifts, production control, process and line rules, the product's details with the item,
 // the concluded-item and no-order refusals, and the item's closing by count and by weight.
 #include "conexao.h"
 #include "consultas_servidor.h"
 #include "planta_teste.h"
 #include "query.h"
-#include "thread_leitura.h"
+#include "escolha_ordem.h"
 
 #include <QTest>
 
@@ -35,6 +35,17 @@ QDateTime MinutoFolgado()
     return agora;
 }
 
+// The order choice step with the plant parameters it reads.
+struct TEscolhaTeste {
+    explicit TEscolhaTeste(const TJanelaEstacao& janela)
+        : parametros(TPlantaTeste::Conexao, janela), escolha(TPlantaTeste::Conexao, parametros, janela)
+    {
+    }
+
+    TParametrosPlanta parametros;
+    TEscolhaOrdem escolha;
+};
+
 } // namespace
 
 class TTesteOrdemProducao : public QObject {
@@ -43,9 +54,10 @@ class TTesteOrdemProducao : public QObject {
 private:
     std::unique_ptr<TPlantaTeste> FPlanta;
     TJanelaTeste FJanela;
-    std::unique_ptr<TThreadLeitura> FThread;
+    std::unique_ptr<TEscolhaTeste> FEscolha;
+    TCaixa FCaixa;
 
-    TThreadLeitura& Leitura() { return *FThread; }
+    TEscolhaOrdem& Escolha() { return FEscolha->escolha; }
 
     void InserirOrdem(int id, const QDateTime& programacao, const QVariant& prioridade,
                       const QVariantMap& extras = {})
@@ -97,7 +109,7 @@ private:
     // The rows of the order query as "order/item" ("-" for no item), its current row kept.
     QStringList LinhasOrdemProducao()
     {
-        TQuery& q = Leitura().Q_OrdemProducao;
+        TQuery& q = Escolha().Ordem();
         QStringList linhas;
         for (q.First(); !q.Eof(); q.Next()) {
             const TCampo item = q.FieldByName("id_item_tabela_pcp");
@@ -110,7 +122,7 @@ private:
 
     void AbrirDetalhes(double ordem, const QVariant& item, const QString& origem)
     {
-        TQuery& q = Leitura().Q_DetalhesProduto;
+        TQuery& q = Escolha().Detalhes();
         q.Close();
         q.ParamByName("ordem_producao").AsFloat(ordem);
         q.ParamByName("id_item_tabela_pcp").Value(item);
@@ -119,7 +131,7 @@ private:
         q.Open();
     }
 
-    TCampo Detalhe(const QString& coluna) { return Leitura().Q_DetalhesProduto.FieldByName(coluna); }
+    TCampo Detalhe(const QString& coluna) { return Escolha().Detalhes().FieldByName(coluna); }
 
 private slots:
     void initTestCase() { FPlanta = std::make_unique<TPlantaTeste>(); }
@@ -134,16 +146,17 @@ private slots:
         FJanela.log.clear();
         FJanela.estacao = "ESTACAO01";
         FPlanta->PrepararJanela(FJanela);
-        FThread = std::make_unique<TThreadLeitura>(FJanela, TPlantaTeste::Conexao);
-        Leitura().vLinhaProducao = TPlantaTeste::Linha;
-        Leitura().Operacao = "D";
-        Leitura().Origem = "P";
-        Leitura().FCodigoProduto = TPlantaTeste::CodigoProduto;
+        FEscolha = std::make_unique<TEscolhaTeste>(FJanela);
+        FCaixa = TCaixa();
+        FCaixa.vLinhaProducao = TPlantaTeste::Linha;
+        FCaixa.Operacao = "D";
+        FCaixa.Origem = "P";
+        FCaixa.FCodigoProduto = TPlantaTeste::CodigoProduto;
     }
 
     void cleanup()
     {
-        FThread.reset();
+        FEscolha.reset();
         TConexao::Desfazer(TPlantaTeste::Conexao);
     }
 
@@ -158,24 +171,24 @@ private slots:
     {
         QFETCH(QString, codigo);
         InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
-        Leitura().FCodigoProduto = codigo;
-        Leitura().numero_op = "77";
-        Leitura().generica = 5;
-        Leitura().FSequencialProduto = "9";
-        Leitura().idioma_padrao = 3;
-        Leitura().vIdProcesso = 4;
+        FCaixa.FCodigoProduto = codigo;
+        FCaixa.numero_op = "77";
+        FCaixa.generica = 5;
+        FCaixa.FSequencialProduto = "9";
+        FCaixa.idioma_padrao = 3;
+        FCaixa.vIdProcesso = 4;
 
-        Leitura().BuscaProduto(codigo);
+        Escolha().BuscaProduto(FCaixa, codigo);
 
-        QCOMPARE(Leitura().vERRO, QString());
-        QCOMPARE(Leitura().numero_op, QString("77"));
-        QCOMPARE(Leitura().generica, 5.0);
-        QCOMPARE(Leitura().FSequencialProduto, QString("9"));
-        QCOMPARE(Leitura().idioma_padrao, 3.0);
-        QCOMPARE(Leitura().vIdProcesso, 4.0);
-        QVERIFY(!Leitura().Q_OrdemProducaoDefault.Active());
-        QVERIFY(!Leitura().Q_OrdemProducao.Active());
-        QVERIFY(!Leitura().Q_DetalhesProduto.Active());
+        QCOMPARE(FCaixa.vERRO, QString());
+        QCOMPARE(FCaixa.numero_op, QString("77"));
+        QCOMPARE(FCaixa.generica, 5.0);
+        QCOMPARE(FCaixa.FSequencialProduto, QString("9"));
+        QCOMPARE(FCaixa.idioma_padrao, 3.0);
+        QCOMPARE(FCaixa.vIdProcesso, 4.0);
+        QVERIFY(!Escolha().OrdemPadrao().Active());
+        QVERIFY(!Escolha().Ordem().Active());
+        QVERIFY(!Escolha().Detalhes().Active());
         QCOMPARE(OrdensCandidatas(), QList<int>{SentinelaLista});
     }
 
@@ -207,18 +220,18 @@ private slots:
         InserirOrdem(502, FPlanta->Hoje().addDays(1), 3);
         InserirItem(512, 502, 1);
         FPlanta->Atualizar("verto_pcp.parametros", {{"utiliza_controle_producao", utilizaControle}}, {});
-        Leitura().Operacao = tipoProcesso;
+        FCaixa.Operacao = tipoProcesso;
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().Q_OrdemProducaoDefault.FieldByName("id_tabela_pcp").AsString(), primeiraPadrao);
-        QCOMPARE(Leitura().generica, generica);
+        QCOMPARE(Escolha().OrdemPadrao().FieldByName("id_tabela_pcp").AsString(), primeiraPadrao);
+        QCOMPARE(FCaixa.generica, generica);
         QCOMPARE(OrdensCandidatas(), candidatas);
-        QCOMPARE(Leitura().vERRO, QString());
-        QCOMPARE(Leitura().numero_op, QString("500"));
+        QCOMPARE(FCaixa.vERRO, QString());
+        QCOMPARE(FCaixa.numero_op, QString("500"));
         QCOMPARE(Detalhe("id_item_tabela_pcp").AsInteger(), qint64(600));
-        QCOMPARE(Leitura().FSequencialProduto, QString("100"));
-        QCOMPARE(Leitura().idioma_padrao, 14.0);
+        QCOMPARE(FCaixa.FSequencialProduto, QString("100"));
+        QCOMPARE(FCaixa.idioma_padrao, 14.0);
     }
 
     // With the day starting one minute after the server's clock the orders of yesterday are
@@ -256,29 +269,29 @@ private slots:
                                {{"hora_inicio_dia", comInicio ? QVariant(agora.addSecs(60 * minutos).toString("HH:mm"))
                                                               : QVariant()}},
                                {});
-            Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
-            horaServidor = Leitura().Q_Parametros.FieldByName("hora_transacao").AsString();
+            Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
+            horaServidor = FEscolha->parametros.Campo("hora_transacao").AsString();
             if (horaServidor == agora.toString("HH:mm"))
                 break;
         }
         QCOMPARE(horaServidor, agora.toString("HH:mm"));
 
         QCOMPARE(OrdensCandidatas(), (ontem ? QList<int>{501, 900} : QList<int>{500, 900}));
-        QCOMPARE(Leitura().numero_op, QString(ontem ? "501" : "500"));
-        QCOMPARE(Leitura().generica, 1.0);
+        QCOMPARE(FCaixa.numero_op, QString(ontem ? "501" : "500"));
+        QCOMPARE(FCaixa.generica, 1.0);
     }
 
     void codigoComBrancosBuscadoSemEles()
     {
         FPlanta->Atualizar("verto_pcp.tabela_pcp", {{"data_programacao", QVariant()}}, "id_tabela_pcp = 500");
-        Leitura().FCodigoProduto = "12345  ";
-        Leitura().generica = 7;
+        FCaixa.FCodigoProduto = "12345  ";
+        FCaixa.generica = 7;
 
-        Leitura().BuscaOrdemProducao("12345  ");
+        Escolha().BuscaOrdemProducao(FCaixa, "12345  ");
 
-        QCOMPARE(Leitura().Q_Prioridade_OP.ParamByName("codigo_produto").Valor().toString(), QString("12345"));
-        QCOMPARE(Leitura().Q_Prioridade_OP.FieldByName("id_tabela_pcp").AsString(), QString("000000500"));
-        QCOMPARE(Leitura().generica, 1.0);
+        QCOMPARE(Escolha().Prioridade().ParamByName("codigo_produto").Valor().toString(), QString("12345"));
+        QCOMPARE(Escolha().Prioridade().FieldByName("id_tabela_pcp").AsString(), QString("000000500"));
+        QCOMPARE(FCaixa.generica, 1.0);
         QCOMPARE(OrdensCandidatas(), QList<int>{500});
     }
 
@@ -307,10 +320,10 @@ private slots:
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"situacao", situacaoPrimeiro}},
                            "id_item_tabela_pcp = 600");
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
         QCOMPARE(LinhasOrdemProducao(), linhas);
-        QCOMPARE(Leitura().numero_op, QString("500"));
+        QCOMPARE(FCaixa.numero_op, QString("500"));
         QCOMPARE(Detalhe("id_item_tabela_pcp").AsString(), linhas.first().section('/', 1));
     }
 
@@ -323,22 +336,22 @@ private slots:
         InserirOrdem(OrdemPadrao, {}, 0);
         InserirItem(ItemPadrao, OrdemPadrao, 1, {{"sequencial_produto", 200}});
         FPlanta->Atualizar("verto_pcp.parametros", {{"id_tabela_pcp", OrdemPadrao}}, {});
-        Leitura().FCodigoProduto.clear();
-        Leitura().vIdProcesso = 4;
+        FCaixa.FCodigoProduto.clear();
+        FCaixa.vIdProcesso = 4;
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
         QCOMPARE(OrdensCandidatas(), (QList<int>{500, 900}));
         QCOMPARE(LinhasOrdemProducao(), (QStringList{"900/-", "500/-"}));
-        QCOMPARE(Leitura().vERRO, QString());
-        QCOMPARE(Leitura().numero_op, QString("900"));
-        QCOMPARE(Leitura().Q_DetalhesProduto.RecordCount(), 1);
+        QCOMPARE(FCaixa.vERRO, QString());
+        QCOMPARE(FCaixa.numero_op, QString("900"));
+        QCOMPARE(Escolha().Detalhes().RecordCount(), 1);
         QCOMPARE(Detalhe("sequencial_produto").AsInteger(), qint64(100));
         QVERIFY(Detalhe("id_item_tabela_pcp").IsNull());
         QVERIFY(Detalhe("id_tabela_pcp").IsNull());
         QVERIFY(Detalhe("operacao").IsNull());
-        QCOMPARE(Leitura().vIdProcesso, 0.0);
-        QCOMPARE(Leitura().FSequencialProduto, QString("100"));
+        QCOMPARE(FCaixa.vIdProcesso, 0.0);
+        QCOMPARE(FCaixa.FSequencialProduto, QString("100"));
     }
 
     void semOrdemDeProducao_data()
@@ -359,14 +372,14 @@ private slots:
         QFETCH(QVariant, valor);
         FPlanta->Atualizar(tabela, {{coluna, valor}}, {});
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, SemOrdem);
-        QCOMPARE(Leitura().numero_op, QString());
-        QVERIFY(Leitura().Q_OrdemProducao.Active());
-        QVERIFY(Leitura().Q_OrdemProducao.IsEmpty());
-        QVERIFY(!Leitura().Q_DetalhesProduto.Active());
-        QCOMPARE(Leitura().Q_DetalhesProduto.ParamByName("ordem_producao").Valor().toDouble(), 0.0);
+        QCOMPARE(FCaixa.vERRO, SemOrdem);
+        QCOMPARE(FCaixa.numero_op, QString());
+        QVERIFY(Escolha().Ordem().Active());
+        QVERIFY(Escolha().Ordem().IsEmpty());
+        QVERIFY(!Escolha().Detalhes().Active());
+        QCOMPARE(Escolha().Detalhes().ParamByName("ordem_producao").Valor().toDouble(), 0.0);
     }
 
     void regraDoProcesso_data()
@@ -392,12 +405,12 @@ private slots:
         QFETCH(bool, encontra);
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_processo", processoItem}}, {});
         FJanela.processo.idProcesso = processoJanela;
-        Leitura().Operacao = tipoProcesso;
+        FCaixa.Operacao = tipoProcesso;
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, encontra ? QString() : SemOrdem);
-        QCOMPARE(Leitura().vIdProcesso, encontra ? processoItem.toDouble() : 0.0);
+        QCOMPARE(FCaixa.vERRO, encontra ? QString() : SemOrdem);
+        QCOMPARE(FCaixa.vIdProcesso, encontra ? processoItem.toDouble() : 0.0);
     }
 
     // Orders outside the current shift are not candidates of the priority query, and not chosen
@@ -417,7 +430,7 @@ private slots:
         QFETCH(QString, tipoProcesso);
         QFETCH(bool, comPadrao);
         QFETCH(QList<int>, candidatas);
-        Leitura().Operacao = tipoProcesso;
+        FCaixa.Operacao = tipoProcesso;
         const QDateTime agora = DataServidor(TPlantaTeste::Conexao);
         FPlanta->Inserir("verto_pcp.turno", {{"id_turno", 1}, {"descricao", "FORA"},
                                              {"hora_inicio", agora.addSecs(2 * 3600).toString("HH:mm")},
@@ -431,10 +444,10 @@ private slots:
         if (comPadrao)
             CriarOrdemPadrao();
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
         QCOMPARE(OrdensCandidatas(), candidatas);
-        QCOMPARE(Leitura().numero_op, QString("501"));
+        QCOMPARE(FCaixa.numero_op, QString("501"));
         QCOMPARE(LinhasOrdemProducao().first(), QString("501/611"));
     }
 
@@ -470,10 +483,10 @@ private slots:
             InserirHistorico(OrdemPadrao, historicoPadrao);
         }
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().numero_op, ordem);
-        QCOMPARE(Leitura().vERRO, ordem.isEmpty() ? SemOrdem : QString());
+        QCOMPARE(FCaixa.numero_op, ordem);
+        QCOMPARE(FCaixa.vERRO, ordem.isEmpty() ? SemOrdem : QString());
         QCOMPARE(OrdensCandidatas(), candidatas);
     }
 
@@ -481,23 +494,23 @@ private slots:
     // the previous box's order.
     void itemConcluidoNaLinhaSemBusca()
     {
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
-        QCOMPARE(Leitura().vERRO, QString());
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
+        QCOMPARE(FCaixa.vERRO, QString());
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"situacao", "C"}}, "id_item_tabela_pcp = 600");
         FPlanta->Apagar("verto.clausula_in", {});
         InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
-        Leitura().ZeraVariaveisThread();
-        Leitura().FCodigoProduto = TPlantaTeste::CodigoProduto;
-        Leitura().Operacao = "RE";
-        Leitura().vIdProcesso = 55;
-        Leitura().idioma_padrao = 3;
+        FCaixa.Zerar();
+        FCaixa.FCodigoProduto = TPlantaTeste::CodigoProduto;
+        FCaixa.Operacao = "RE";
+        FCaixa.vIdProcesso = 55;
+        FCaixa.idioma_padrao = 3;
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, ItemConcluido);
-        QCOMPARE(Leitura().numero_op, QString("500"));
-        QCOMPARE(Leitura().vIdProcesso, 55.0);
-        QCOMPARE(Leitura().idioma_padrao, 3.0);
+        QCOMPARE(FCaixa.vERRO, ItemConcluido);
+        QCOMPARE(FCaixa.numero_op, QString("500"));
+        QCOMPARE(FCaixa.vIdProcesso, 55.0);
+        QCOMPARE(FCaixa.idioma_padrao, 3.0);
         QCOMPARE(OrdensCandidatas(), QList<int>{SentinelaLista});
     }
 
@@ -505,14 +518,14 @@ private slots:
     void linhaSemBuscaPrimeiraCaixa()
     {
         InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
-        Leitura().Operacao = "RE";
+        FCaixa.Operacao = "RE";
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
-        QCOMPARE(Leitura().vERRO, SemOrdem);
-        QVERIFY(!Leitura().Q_OrdemProducaoDefault.Active());
-        QVERIFY(!Leitura().Q_Prioridade_OP.Active());
-        QVERIFY(!Leitura().Q_DetalhesProduto.Active());
+        QCOMPARE(FCaixa.vERRO, SemOrdem);
+        QVERIFY(!Escolha().OrdemPadrao().Active());
+        QVERIFY(!Escolha().Prioridade().Active());
+        QVERIFY(!Escolha().Detalhes().Active());
         QCOMPARE(OrdensCandidatas(), QList<int>{SentinelaLista});
     }
 
@@ -529,9 +542,9 @@ private slots:
         InserirItem(611, 501, 1);
         FPlanta->Atualizar("verto_pcp.tabela_pcp", {{"data_programacao", QVariant()}}, "id_tabela_pcp = 500");
 
-        Leitura().BuscaOrdemProducao(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaOrdemProducao(FCaixa, TPlantaTeste::CodigoProduto);
 
-        TQuery& q = Leitura().Q_Prioridade_OP;
+        TQuery& q = Escolha().Prioridade();
         QStringList linhas;
         for (q.First(); !q.Eof(); q.Next())
             linhas.append(q.FieldByName("id_tabela_pcp").AsString() + "/"
@@ -553,9 +566,9 @@ private slots:
                             {"quantidade_produzida_pallet", 40}, {"pallet_distinto", 1}},
                            "id_item_tabela_pcp = 600");
 
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
 
-        TQuery& q = Leitura().Q_OrdemProducao;
+        TQuery& q = Escolha().Ordem();
         QCOMPARE(q.FieldByName("descricao").AsString(), QString("500 - OP TESTE"));
         QCOMPARE(q.FieldByName("operacao").AsString(), QString("P"));
         QCOMPARE(q.FieldByName("situacao").AsString(), QString("A"));
@@ -572,7 +585,7 @@ private slots:
         QVERIFY(q.FieldByName("id_endereco_almoxarifado").IsNull());
 
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"unidade_produzida_pallet", QVariant()}}, {});
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
         QCOMPARE(q.FieldByName("unidade_produzida_pallet").AsString(), QString("Kg"));
     }
 
@@ -589,7 +602,7 @@ private slots:
 
         AbrirDetalhes(500, 600, "P");
 
-        QCOMPARE(Leitura().Q_DetalhesProduto.RecordCount(), 1);
+        QCOMPARE(Escolha().Detalhes().RecordCount(), 1);
         QCOMPARE(Detalhe("quantidade_produzir").AsFloat(), 110.0);
         QCOMPARE(Detalhe("tipo_unidade_medida").AsString(), QString("U"));
         QCOMPARE(Detalhe("imprime_validade").AsInteger(), qint64(1));
@@ -649,7 +662,7 @@ private slots:
 
         AbrirDetalhes(500, item, origem);
 
-        QCOMPARE(Leitura().Q_DetalhesProduto.RecordCount(), linhas);
+        QCOMPARE(Escolha().Detalhes().RecordCount(), linhas);
         if (linhas == 0)
             return;
         QCOMPARE(Detalhe("sequencial_produto").AsInteger(), qint64(100));
@@ -741,7 +754,7 @@ private slots:
 
         AbrirDetalhes(500, item, origemLinha);
 
-        QCOMPARE(Leitura().Q_DetalhesProduto.RecordCount(), 1);
+        QCOMPARE(Escolha().Detalhes().RecordCount(), 1);
         QVERIFY(qFuzzyCompare(1 + Detalhe("limite_peso").AsFloat(), 1 + limite));
     }
 
@@ -820,8 +833,8 @@ private slots:
                            {{"tipo_unidade_medida", unidade}, {"quantidade_produzir", planejado}, {"tolerancia", 50}},
                            {});
         InserirItem(601, 500, 2);
-        Leitura().BuscaProduto(TPlantaTeste::CodigoProduto);
-        QCOMPARE(Leitura().vERRO, QString());
+        Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
+        QCOMPARE(FCaixa.vERRO, QString());
         int id = 1;
         const auto inserir = [&](int item, const QVariant& peso, int producao) {
             FPlanta->Inserir("verto_pcp.lote_entrada",
@@ -835,9 +848,9 @@ private slots:
             inserir(600, peso, 0);
         for (int i = 0; i < 3; ++i)
             inserir(601, 40.0, 1);
-        Leitura().FCodigoProduto = codigo;
+        FCaixa.FCodigoProduto = codigo;
 
-        Leitura().VerificaQuantidadeProduzida();
+        Escolha().VerificaQuantidadeProduzida(FCaixa);
 
         QCOMPARE(FPlanta->Consultar("SELECT situacao FROM verto_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 600")
                      ["situacao"].toString(),

@@ -227,11 +227,11 @@ private slots:
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_parametro_lote", 7}}, "id_item_tabela_pcp = 600");
         TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "20500")), QString());
-        QCOMPARE(t.operacao_lote, QString("RP"));
+        QCOMPARE(t.Caixa().operacao_lote, QString("RP"));
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_parametro_lote", QVariant()}}, "id_item_tabela_pcp = 600");
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1002, 2, "20500")), QString());
-        QCOMPARE(t.operacao_lote, QString());
-        QCOMPARE(t.numero_lote, QString());
+        QCOMPARE(t.Caixa().operacao_lote, QString());
+        QCOMPARE(t.Caixa().numero_lote, QString());
         const QList<QVariantMap> entradas = FPlanta->ConsultarTodas(
             "SELECT id_parametro_lote FROM verto_pcp.lote_entrada ORDER BY id_lote_entrada");
         QCOMPARE(entradas.size(), 2);

@@ -1,16 +1,22 @@
-// Box numbers of the reading thread: the next value of the plant-wide box sequence shaped by the
-// company's number format, with the line's factory code appended when the company asks for it.
-#include "thread_leitura.h"
+#include "numeracao_caixa.h"
 
+#include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "numero_caixa.h"
 
-QString TThreadLeitura::GeraNumeroCaixa()
+TNumeracaoCaixa::TNumeracaoCaixa(const QString& conexao)
+    : FConexao(conexao),
+      Q_FabricaLinha(conexao, Comandos::FabricaLinha()),
+      Q_ParametroNumeroEtiqueta(conexao, Comandos::ParametroNumeroEtiqueta())
 {
-    const QString codigoFabrica = LerCodigoFabrica();
+}
+
+QString TNumeracaoCaixa::GeraNumeroCaixa(const TCaixa& caixa)
+{
+    const QString codigoFabrica = LerCodigoFabrica(caixa.vLinhaProducao);
     try {
         const QVariant empresa = BuscaValor(FConexao, "VERTO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA",
-                                            "ID_LINHA_PRODUCAO", double(vLinhaProducao));
+                                            "ID_LINHA_PRODUCAO", double(caixa.vLinhaProducao));
         if (empresa.isNull())
             return {};
         Q_ParametroNumeroEtiqueta.Close();
@@ -24,11 +30,17 @@ QString TThreadLeitura::GeraNumeroCaixa()
     }
 }
 
-QString TThreadLeitura::LerCodigoFabrica()
+void TNumeracaoCaixa::Desconectar()
+{
+    Q_FabricaLinha.Desconectar();
+    Q_ParametroNumeroEtiqueta.Desconectar();
+}
+
+QString TNumeracaoCaixa::LerCodigoFabrica(int linha)
 {
     try {
         Q_FabricaLinha.Close();
-        Q_FabricaLinha.ParamByName("id_linha_producao").AsFloat(vLinhaProducao);
+        Q_FabricaLinha.ParamByName("id_linha_producao").AsFloat(linha);
         Q_FabricaLinha.Open();
         return Q_FabricaLinha.FieldByName("codigo_fabrica").AsString();
     } catch (const std::exception&) {

@@ -1,0 +1,111 @@
+#include "verificacao_caixa.h"
+
+#include "comandos_estacao.h"
+#include "consultas_servidor.h"
+#include "erros_caixa.h"
+#include "string_caixa.h"
+#include "texto_numero.h"
+
+using namespace ErrosCaixa;
+
+TVerificacaoCaixa::TVerificacaoCaixa(const QString& conexao, TQuery& linha, TJanelaEstacao& janela)
+    : Q_LinhaProducao(linha),
+      FJanela(janela),
+      Q_CaixaUtilizada(conexao, Comandos::CaixaUtilizada()),
+      Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa())
+{
+}
+
+void TVerificacaoCaixa::Verificar(TCaixa& caixa)
+{
+    if (caixa.vERRO.isEmpty())
+        LerCaixa(caixa);
+    if (caixa.vERRO.isEmpty())
+        VerificarPreEtiqueta(caixa);
+    if (caixa.vERRO.isEmpty())
+        VerificarPesoEPecas(caixa);
+}
+
+void TVerificacaoCaixa::Desconectar()
+{
+    Q_CaixaUtilizada.Desconectar();
+    Q_PreEtiquetaCaixa.Desconectar();
+}
+
+// Product code and pre-label id of the box string (positions 1-9 and 10-19); either one empty,
+// zero or not a number refuses the box.
+void TVerificacaoCaixa::LerCaixa(TCaixa& caixa)
+{
+    const std::optional<double> produto = StringCaixa::NumeroProduto(caixa.FRetorno);
+    if (!produto) {
+        caixa.vERRO = ERRO_0001;
+        return;
+    }
+    caixa.FCodigoProduto = TextoNumero(*produto);
+    caixa.FNumeroCaixa = StringCaixa::PreEtiqueta(caixa.FRetorno);
+    if (!StringCaixa::NumeroPreEtiqueta(caixa.FRetorno))
+        caixa.vERRO = ERRO_0001;
+}
+
+// The pre-label must be unused and exist, its line usable, and a sample it was chosen for
+// collected.
+void TVerificacaoCaixa::VerificarPreEtiqueta(TCaixa& caixa)
+{
+    Q_CaixaUtilizada.ParamByName("id_pre_etiqueta").AsFloat(ConverterNumero(caixa.FNumeroCaixa, 0));
+    Q_CaixaUtilizada.Open();
+    if (Q_CaixaUtilizada.FieldByName("QTDE").AsInteger() > 0) {
+        caixa.vERRO = ERRO_0005;
+        return;
+    }
+    FJanela.Monitoragem("Valida se existe a pré etiqueta e adiquire a linha de produção");
+    FJanela.Monitoragem("FNumeroCaixa: " + caixa.FNumeroCaixa);
+    double id = 0;
+    LerNumero(caixa.FNumeroCaixa, id);
+    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
+    Q_PreEtiquetaCaixa.Open();
+    caixa.vLinhaProducao = 0;
+    caixa.vEmpresa = 0;
+    if (Q_PreEtiquetaCaixa.IsEmpty()) {
+        caixa.vERRO = ERRO_0004;
+        return;
+    }
+    caixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
+    caixa.vEmpresa = Q_PreEtiquetaCaixa.FieldByName("codigo_empresa").AsFloat();
+    FJanela.Monitoragem("vLinhaProducao: " + TextoNumero(caixa.vLinhaProducao));
+    FJanela.Monitoragem("vEmpresa: " + TextoNumero(caixa.vEmpresa));
+    VerificarLinha(caixa);
+    if (Q_PreEtiquetaCaixa.FieldByName("amostra").AsString() == "S"
+        && Q_PreEtiquetaCaixa.FieldByName("data_coleta_amostra").IsNull())
+        caixa.vERRO = ERRO_0018;
+}
+
+void TVerificacaoCaixa::VerificarLinha(TCaixa& caixa)
+{
+    Q_LinhaProducao.Close();
+    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(caixa.vLinhaProducao);
+    Q_LinhaProducao.Open();
+    if (Q_LinhaProducao.IsEmpty())
+        caixa.vERRO = ERRO_0014;
+    else
+        caixa.vImprimiEtiquetaErro =
+            static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+}
+
+// Weight (position 26 on, grams) and piece count (positions 23-24) of the box string; a piece
+// count that is not a number refuses the box as unread.
+void TVerificacaoCaixa::VerificarPesoEPecas(TCaixa& caixa)
+{
+    caixa.FTemperatura = StringCaixa::Temperatura(caixa.FRetorno);
+    caixa.FTipoLinha = StringCaixa::TipoLinha(caixa.FRetorno);
+    caixa.FPeso = StringCaixa::Gramas(caixa.FRetorno);
+    caixa.Peso_Gravar = StringCaixa::PesoBruto(caixa.FRetorno).value_or(0);
+    if (caixa.Peso_Gravar <= 0) {
+        caixa.vERRO = ERRO_0002;
+        return;
+    }
+    caixa.FPecas = StringCaixa::Pecas(caixa.FRetorno);
+    if (!StringCaixa::NumeroPecas(caixa.FRetorno))
+        caixa.vERRO = ERRO_0010;
+    else if (caixa.vEsteira == "Asuan" && (caixa.FPecas.trimmed().isEmpty() || caixa.FPecas == "00"))
+        caixa.vERRO = ERRO_0010;
+}
