@@ -51,6 +51,9 @@ public:
     bool ReinicioPendente() const { return FReinicioPendente; }
     bool ThreadViva() const;
     QString Status() const;
+    // Runs ACAO; a warning it raises is shown as one, any other failure is reported through
+    // FalhaInesperada.
+    void ExecutarProtegido(const std::function<void()>& acao);
 
     // TJanelaEstacao
     TLinhaSelecionada LinhaSelecionada() const override;
@@ -92,8 +95,6 @@ private:
     void AguardarFimThread();
     // Runs ACAO on the station's thread: now when called there, else queued in call order.
     void NaEstacao(std::function<void()> acao);
-    // Runs ACAO; a warning it raises is shown as one, any other failure is reported.
-    void ExecutarProtegido(const std::function<void()>& acao);
 
     QString FConexao;
     QTimer* TimerThread = nullptr;

@@ -2,7 +2,6 @@
 
 #include "codigo_saida.h"
 #include "consultas_servidor.h"
-#include "erro.h"
 #include "interface_operador.h"
 
 #include <QCoreApplication>
@@ -21,18 +20,18 @@ TEstacaoSemTela::TEstacaoSemTela(const QString& conexao, const TPreSelecaoEstaca
 TEstacaoSemTela::~TEstacaoSemTela()
 {
     if (FEstacao.Executando())
-        ExecutarProtegido([this] { FEstacao.AlternarExecucao(); });
+        FEstacao.ExecutarProtegido([this] { FEstacao.AlternarExecucao(); });
     FEstacao.EncerrarLeitura();
 }
 
 void TEstacaoSemTela::Abrir()
 {
     QTimer::singleShot(0, this, [this] {
-        ExecutarProtegido([this] { Preparar(); });
+        FEstacao.ExecutarProtegido([this] { Preparar(); });
         FEstacao.DefinirMonitorar(FPreSelecao.monitorar);
         FEstacao.DefinirReiniciar(FPreSelecao.reiniciar);
         if (FPreSelecao.iniciar)
-            ExecutarProtegido([this] { IniciarPreSelecao(); });
+            FEstacao.ExecutarProtegido([this] { IniciarPreSelecao(); });
     });
 }
 
@@ -76,15 +75,4 @@ void TEstacaoSemTela::IniciarPreSelecao()
     }
     QCoreApplication::instance()->setProperty(PropriedadeCodigoSaida, 2);
     emit Encerrada();
-}
-
-void TEstacaoSemTela::ExecutarProtegido(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const EAdvertencia& aviso) {
-        InterfaceOperador().Advertir(aviso.Mensagem());
-    } catch (const std::exception&) {
-        emit FalhaInesperada(std::current_exception());
-    }
 }

@@ -43,8 +43,6 @@ signals:
 private:
     void Preparar();
     void IniciarPreSelecao();
-    // Runs ACAO; a warning it raises is shown as one, any other failure is reported.
-    void ExecutarProtegido(const std::function<void()>& acao);
 
     QString FConexao;
     TPreSelecaoEstacao FPreSelecao;
