@@ -1,8 +1,8 @@
 // The station's reading thread: waits for each box from the conveyor equipment, registers it
-// against the production database (checks, production order, packaging data, box number, stock
-// entry and audit rows), answers the equipment and asks the window to refresh. The box in hand is
-// a TCaixa the registration steps fill in turn; every statement runs on the thread's own
-// connection through the steps' prepared queries, reused for every box.
+// against the production database through TRegistroCaixa (checks, production order, packaging
+// data, box number, stock entry and audit rows, label), answers the equipment and asks the window
+// to refresh. The box in hand is a TCaixa the registration steps fill in turn; every statement
+// runs on the thread's own connection through the steps' prepared queries, reused for every box.
 // Every message taken gets exactly one answer; equipment bytes that do not convert are a refused
 // box, never an error that ends the thread. Only one reading thread of the process takes messages
 // at a time: a thread that replaces another starts reading once the other has ended.
@@ -21,7 +21,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class TLinkClp;
 class TPesagem;

@@ -2,6 +2,7 @@
 // kind, lot number, order kind, dates) and the label that reaches the printer, matching the
 // stored stock entry.
 #include "conexao.h"
+#include "consultas_servidor.h"
 #include "erro.h"
 #include "gera_etiqueta_testeira.h"
 #include "planta_teste.h"
@@ -151,6 +152,43 @@ private slots:
         QCOMPARE(pa["id_linha_producao"].toInt(), 1);
         QCOMPARE(pa["id_tabela_pcp"].toInt(), 500);
         QVERIFY(pa["id_lote_entrada"].isNull());
+    }
+
+    void EtiquetaDeErro_registro_data()
+    {
+        QTest::addColumn<bool>("linhaAberta");
+        QTest::addColumn<double>("idioma");
+        QTest::addColumn<double>("layout");
+        QTest::addColumn<double>("idiomaEtiqueta");
+        QTest::newRow("linha da caixa, idioma padrão") << true << 0.0 << 71.0 << 14.0;
+        QTest::newRow("linha da caixa, idioma do item") << true << 3.0 << 71.0 << 3.0;
+        QTest::newRow("sem linha lida") << false << 0.0 << 0.0 << 14.0;
+    }
+
+    void EtiquetaDeErro_registro()
+    {
+        QFETCH(bool, linhaAberta);
+        QFETCH(double, idioma);
+        QFETCH(double, layout);
+        QFETCH(double, idiomaEtiqueta);
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"id_layout_pre_etq_erro", 71}}, "id_linha_producao = 1");
+        FJanela.porta = " /dev/null ";
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
+        if (linhaAberta)
+            Registrar(t, 1001);
+        t.registro.Entrega().ImpressaoErro(2, idioma, "77");
+        QVERIFY(t.registro.Entrega().UltimaEtiqueta());
+        const TEtiqueta etq = t.registro.Entrega().UltimaEtiqueta()->etiqueta();
+        QCOMPARE(etq.idLayoutImpressao, layout);
+        QCOMPARE(etq.idIdioma.toDouble(), idiomaEtiqueta);
+        QCOMPARE(etq.qtdEtiquetas, 2);
+        QCOMPARE(etq.numeroCaixa, QString("77"));
+        QCOMPARE(etq.portaImpressora, QString("/dev/null"));
+        QCOMPARE(etq.codigoEmpresa.toInt(), EmpresaAtual(TPlantaTeste::Conexao).toInt());
+        QCOMPARE(etq.nomeTerminal, QString("ESTACAO01"));
+        QCOMPARE(etq.idLinhaProducao, double(TPlantaTeste::Linha));
+        QCOMPARE(etq.dataBaseName, QString("data_base"));
+        QVERIFY(etq.imprimeTesteira && etq.usaSpoolImpressora);
     }
 
     void EtiquetaImpressa_confereComOLoteDeEntrada()
