@@ -5,7 +5,6 @@
 #include "erro.h"
 #include "planta_teste.h"
 #include "query.h"
-#include "thread_leitura.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,21 +47,21 @@ int main(int argc, char** argv)
         PrepararExportacao(planta);
     TJanelaTeste janela;
     planta.PrepararJanela(janela);
-    TThreadLeitura t(janela, TPlantaTeste::Conexao);
+    TRegistroTeste t(janela, TPlantaTeste::Conexao);
 
     QList<qint64> tempos;
     quint64 comandos = 0;
     for (int i = 0; i < Caixas; ++i) {
-        t.ZeraVariaveisThread();
-        t.Caixa().FRetorno = StringCaixa(TPlantaTeste::CodigoProduto, PrimeiraPreEtiqueta + i, 2, "20500");
+        t.caixa.Zerar();
+        t.caixa.FRetorno = StringCaixa(TPlantaTeste::CodigoProduto, PrimeiraPreEtiqueta + i, 2, "20500");
         const quint64 antes = TQuery::ComandosExecutados();
         QElapsedTimer relogio;
         relogio.start();
-        t.RegistrarCaixa();
+        t.registro.Registrar(t.caixa);
         tempos.append(relogio.nsecsElapsed());
         comandos = TQuery::ComandosExecutados() - antes;
-        if (!t.Caixa().vERRO.isEmpty())
-            qFatal("caixa recusada: %s", qPrintable(t.Caixa().vERRO));
+        if (!t.caixa.vERRO.isEmpty())
+            qFatal("caixa recusada: %s", qPrintable(t.caixa.vERRO));
     }
     std::sort(tempos.begin(), tempos.end());
     QTextStream(stdout) << qEnvironmentVariable("ESTACAO_TESTE_BANCO")

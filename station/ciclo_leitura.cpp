@@ -236,7 +236,7 @@ void TThreadLeitura::ProcessarRetorno()
     if (FCaixa.vEsteira == "Asuan")
         FStringAnterior = FCaixa.FRetorno;
     Monitoragem("Alimento String Anterior: " + FStringAnterior);
-    if (!RegistrarCaixa())
+    if (!FRegistro.Registrar(FCaixa))
         return;
     if (FCaixa.vERRO.isEmpty())
         ResponderEquipamento(RespostaOk);
@@ -255,13 +255,13 @@ void TThreadLeitura::ExecutarCaminhoErro()
     double idAuditoria = FCaixa.vIdAuditoriaErro;
     if (idAuditoria == 0) {
         Monitoragem("Gerando Producao Automatica");
-        idAuditoria = GravarAuditoriaErro();
+        idAuditoria = FRegistro.Gravacao().GravarAuditoriaErro(FCaixa);
         Monitoragem("Producao Automatica Gerado");
     }
     ResponderEquipamento("400: " + FCaixa.vERRO);
     if (FCaixa.vImprimiEtiquetaErro == 1) {
         Monitoragem("Inicio Impressao Erro");
-        ImpressaoErro(1, FCaixa.idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
+        FRegistro.Entrega().ImpressaoErro(1, FCaixa.idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
         Monitoragem("Fim Impressao Erro");
     }
     DefinirDSR("1");
@@ -284,7 +284,7 @@ void TThreadLeitura::TratarExcecao(const QString& texto)
     ResponderEquipamento("400: " + FCaixa.vERRO);
     if (!FCaixa.FRetorno.isEmpty()) {
         try {
-            GravarAuditoriaExcecao();
+            FRegistro.Gravacao().GravarAuditoriaExcecao(FCaixa);
         } catch (const std::exception& e) {
             FJanela.RegistrarFalha(QString("Falha ao gravar a linha de auditoria: ") + e.what());
         }
@@ -322,15 +322,9 @@ void TThreadLeitura::Limpar()
         DefinirDSR("0");
         FLinkClp->Desconectar();
     }
-    for (TQuery* q : {&Q_PreEtiquetaCaixa, &Q_LinhaProducao,
-                      &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica,
-                      &Q_PreEtiquetaAlfa})
-        q->Desconectar();
-    FVerificacaoCaixa.Desconectar();
-    FParametros.Desconectar();
-    FEscolhaOrdem.Desconectar();
-    FDadosEmbalagem.Desconectar();
-    FNumeracaoCaixa.Desconectar();
+    Q_PreEtiquetaCaixa.Desconectar();
+    Q_PreEtiquetaAlfa.Desconectar();
+    FRegistro.Desconectar();
     if (!FConexaoOrigem.isEmpty() && TConexao::Aberta(FConexao))
         TConexao::Fechar(FConexao);
     SalvarLog();
@@ -408,15 +402,15 @@ bool TThreadLeitura::VerificarPreEtiquetaLeitor(const QString& codigoBarras)
         return false;
     }
     FCaixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
-    Q_LinhaProducao.Close();
-    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
-    Q_LinhaProducao.Open();
-    if (Q_LinhaProducao.IsEmpty()) {
+    FRegistro.Linha().Close();
+    FRegistro.Linha().ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
+    FRegistro.Linha().Open();
+    if (FRegistro.Linha().IsEmpty()) {
         FCaixa.vERRO = ERRO_0014;
         return false;
     }
-    vLimite = static_cast<int>(Q_LinhaProducao.FieldByName("timeout_pesagem").AsInteger());
-    FCaixa.vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+    vLimite = static_cast<int>(FRegistro.Linha().FieldByName("timeout_pesagem").AsInteger());
+    FCaixa.vImprimiEtiquetaErro = static_cast<int>(FRegistro.Linha().FieldByName("imprime_etiqueta_erro").AsInteger());
     return true;
 }
 
@@ -476,13 +470,13 @@ QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)
         return {};
     }
     FCaixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaAlfa.FieldByName("id_linha_producao").AsInteger());
-    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
-    Q_LinhaProducao.Open();
-    if (Q_LinhaProducao.IsEmpty()) {
+    FRegistro.Linha().ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
+    FRegistro.Linha().Open();
+    if (FRegistro.Linha().IsEmpty()) {
         FCaixa.vERRO = ERRO_0014;
         return {};
     }
-    FCaixa.vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+    FCaixa.vImprimiEtiquetaErro = static_cast<int>(FRegistro.Linha().FieldByName("imprime_etiqueta_erro").AsInteger());
     double produto = 0;
     if (!LerNumero(mensagem.mid(10, 6), produto)) {
         FCaixa.vERRO = ERRO_0001;

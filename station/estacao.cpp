@@ -239,13 +239,13 @@ void TEstacao::PrepararThread()
     if (!ThreadViva())
         return;
     FThread->ZeraVariaveisThread();
+    TOpcoesEstacao opcoes;
     try {
-        FThread->utiliza_rendimento = ValorConfiguracao(FConexao, "utiliza_rendimento").toDouble();
+        opcoes.utiliza_rendimento = ValorConfiguracao(FConexao, "utiliza_rendimento").toDouble();
     } catch (const EErroBanco&) {
         // The thread reads the setting itself before its first box.
-        FThread->utiliza_rendimento.reset();
     }
-    FThread->idioma = 0;
+    FThread->DefinirOpcoes(opcoes);
     if (!FThread->isRunning())
         FThread->start();
 }

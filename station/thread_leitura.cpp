@@ -8,18 +8,9 @@
 TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
                                const QString& origem)
     : Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa()),
-      Q_LinhaProducao(conexao, Comandos::LinhaProducao()),
-      Q_ValidarEtiqueta(conexao, Comandos::ValidarEtiqueta()),
-      Q_InsereLoteEntrada(conexao, Comandos::InsereLoteEntrada()),
-      Q_InsereProducao_Automatica(conexao, Comandos::InsereProducaoAutomatica()),
       Q_PreEtiquetaAlfa(conexao, Comandos::PreEtiquetaAlfa()),
-      FSeparacaoLote(conexao),
       FJanela(janela),
-      FParametros(conexao, janela),
-      FEscolhaOrdem(conexao, FParametros, janela),
-      FDadosEmbalagem(conexao, FParametros, FEscolhaOrdem.Detalhes(), FEscolhaOrdem.Ordem(), Q_LinhaProducao),
-      FVerificacaoCaixa(conexao, Q_LinhaProducao, janela),
-      FNumeracaoCaixa(conexao),
+      FRegistro(conexao, janela, FOpcoes),
       FConexao(conexao),
       FConexaoOrigem(origem)
 {

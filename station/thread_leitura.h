@@ -1,23 +1,18 @@
 // The station's reading thread: waits for each box from the conveyor equipment, registers it
-// against the production database (checks, production order, packaging data, box number, stock
-// entry and audit rows), answers the equipment and asks the window to refresh. The box in hand is
-// a TCaixa the registration steps fill in turn; every statement runs on the thread's own
-// connection through the steps' prepared queries, reused for every box.
+// against the production database through TRegistroCaixa (checks, production order, packaging
+// data, box number, stock entry and audit rows, label), answers the equipment and asks the window
+// to refresh. The box in hand is a TCaixa the registration steps fill in turn; every statement
+// runs on the thread's own connection through the steps' prepared queries, reused for every box.
 // Every message taken gets exactly one answer; equipment bytes that do not convert are a refused
 // box, never an error that ends the thread. Only one reading thread of the process takes messages
 // at a time: a thread that replaces another starts reading once the other has ended.
 #pragma once
 
 #include "caixa.h"
-#include "dados_embalagem.h"
-#include "escolha_ordem.h"
-#include "etiqueta.h"
 #include "janela_estacao.h"
-#include "numeracao_caixa.h"
-#include "parametros_planta.h"
+#include "opcoes_estacao.h"
 #include "query.h"
-#include "separacao_lote.h"
-#include "verificacao_caixa.h"
+#include "registro_caixa.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -26,9 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class TGeraEtiquetaTesteira;
 class TLinkClp;
 class TPesagem;
 
@@ -61,69 +54,18 @@ public:
     // a stop was requested.
     QString LerRetorno();
 
-    // --- box registration ----------------------------------------------------------------
-    // Checks and stores the box of FRetorno; true when it was stored. A failing check leaves its
-    // text in vERRO; the box's rows are then not written. The stock entry, the item closing and
-    // the success audit row are written together or not at all; database errors raise
-    // EErroBanco. A stored box whose label was not printed leaves ERROR_9992 in vERRO.
-    bool RegistrarCaixa();
-    // The audit row of a refused box (vERRO); returns its id.
-    double GravarAuditoriaErro();
-    // The audit row of a box whose handling raised an unexpected error.
-    void GravarAuditoriaExcecao();
-
-    // --- labels ---------------------------------------------------------------------------
-    // The error label of a refused box: QTD copies of the line's error layout numbered
-    // NUMEROCAIXA; false when it was not printed.
-    bool ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa);
-    // The label record of the stored box.
-    TEtiqueta MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
-
-    // Set by the window before the thread starts: the plant's "utiliza_rendimento" setting (read by
-    // the thread before its first box when unset) and the label language chosen (0: the item's).
-    std::optional<double> utiliza_rendimento;
-    double idioma = 0;
-
-    // The box in hand.
-    TCaixa& Caixa() { return FCaixa; }
-    const TCaixa& Caixa() const { return FCaixa; }
-
-    // The last label job of the thread; none before its first label.
-    const TGeraEtiquetaTesteira* UltimaEtiqueta() const { return v_gera_etiqueta.get(); }
+    // What the station chose for the thread's boxes; set before the thread starts.
+    void DefinirOpcoes(const TOpcoesEstacao& opcoes) { FOpcoes = opcoes; }
 
 protected:
     // The thread body: the reading cycle until a stop request.
     void run() override;
-    // The box label (registration step 24); a label that was not printed gives ERROR_9992 with
-    // its audit row.
-    virtual void RotinaImpressao(int quantidade, const QString& numeroCaixa);
 
     void Monitoragem(const QString& mensagem) { FJanela.Monitoragem(mensagem); }
     TJanelaEstacao& Janela() { return FJanela; }
     const TJanelaEstacao& Janela() const { return FJanela; }
 
 private:
-    void EscolherOrdemProducao();
-    void VerificarLimites();
-    bool GravarCaixa();
-    // The lot step of export destinations; true when it wrote the box's lot and pre-label.
-    bool SepararLote();
-    // NUMEROREPETIDO: the box number drawn was already stored on the line that day.
-    QString GravarLoteEntradaEAuditoria(bool& numeroRepetido);
-    void InserirLoteEntrada(const QString& numeroCaixa);
-    // One audit row; one that carries another line than the station's, or none, is shown in the
-    // station's grid all the same.
-    void InserirAuditoria(const QVariant& id, const QVariant& idLinha,
-                          const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
-                          const QVariant& dataProducao, const QString& mensagem,
-                          const QVariant& idTabelaPcp);
-
-    // -- labels
-    // Prints ETQ through a label job and waits for it; true when a copy was printed.
-    bool ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois);
-    void DefinirMovimento(TEtiqueta& etq);
-    void DefinirDatasProduto(TEtiqueta& etq);
-
     // -- reading cycle and equipment links
     void VerificarPerifericos();
     TEnderecoAutomatizacao EnderecoAutomatizacao(const TQuery& linha) const;
@@ -186,25 +128,14 @@ private:
         return [this] { return ParadaSolicitada() && !FTerminandoRecebidas; };
     }
 
-    // The last label job of the thread.
-    std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
-
-    // The thread's own statements.
+    // The reader's pre-label lookups.
     TQuery Q_PreEtiquetaCaixa;
-    TQuery Q_LinhaProducao;
-    TQuery Q_ValidarEtiqueta;
-    TQuery Q_InsereLoteEntrada;
-    TQuery Q_InsereProducao_Automatica;
     TQuery Q_PreEtiquetaAlfa;
-    TSeparacaoLote FSeparacaoLote;
 
     TJanelaEstacao& FJanela;
     TCaixa FCaixa;
-    TParametrosPlanta FParametros;
-    TEscolhaOrdem FEscolhaOrdem;
-    TDadosEmbalagem FDadosEmbalagem;
-    TVerificacaoCaixa FVerificacaoCaixa;
-    TNumeracaoCaixa FNumeracaoCaixa;
+    TOpcoesEstacao FOpcoes;
+    TRegistroCaixa FRegistro;
     QString FConexao;
     QString FConexaoOrigem;
     QString FTextoErroMontagem;

@@ -4,7 +4,6 @@
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "query.h"
-#include "thread_leitura.h"
 
 #include <QDeadlineTimer>
 #include <QTcpServer>
@@ -248,17 +247,24 @@ bool ExecutarEstacoes(int estacoes, const std::function<void(const QString& cone
     return terminaram;
 }
 
-QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa)
+TRegistroTeste::TRegistroTeste(TJanelaEstacao& janela, const QString& conexao)
+    : registro(conexao, janela, opcoes)
 {
-    t.ZeraVariaveisThread();
-    t.Caixa().FRetorno = caixa;
+    caixa.vEsteira = janela.LinhaSelecionada().fornecedorEsteiraAutomat;
+    caixa.vImprimiEtiquetaErro = janela.LinhaSelecionada().imprimeEtiquetaErro;
+}
+
+QString ProcessarCaixa(TRegistroTeste& t, const QString& caixa)
+{
+    t.caixa.Zerar();
+    t.caixa.FRetorno = caixa;
     try {
-        t.RegistrarCaixa();
-        if (!t.Caixa().vERRO.isEmpty() && t.Caixa().vIdAuditoriaErro == 0)
-            t.GravarAuditoriaErro();
-        return t.Caixa().vERRO;
+        t.registro.Registrar(t.caixa);
+        if (!t.caixa.vERRO.isEmpty() && t.caixa.vIdAuditoriaErro == 0)
+            t.registro.Gravacao().GravarAuditoriaErro(t.caixa);
+        return t.caixa.vERRO;
     } catch (const EErro& e) {
-        t.GravarAuditoriaExcecao();
+        t.registro.Gravacao().GravarAuditoriaExcecao(t.caixa);
         return "excecao: " + e.Mensagem();
     }
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "banco_teste.h"
+#include "caixa.h"
 #include "janela_estacao.h"
+#include "opcoes_estacao.h"
+#include "registro_caixa.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -12,8 +15,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-
-class TThreadLeitura;
 
 // The station window as the registration sees it, with values a test sets.
 class TJanelaTeste : public TJanelaEstacao {
@@ -110,9 +111,19 @@ private:
 // within two minutes.
 bool ExecutarEstacoes(int estacoes, const std::function<void(const QString& conexao, int estacao)>& corpo);
 
+// A station's registration steps without its reading thread: on the connection CONEXAO for the
+// line of JANELA, with the box in hand.
+struct TRegistroTeste {
+    TRegistroTeste(TJanelaEstacao& janela, const QString& conexao);
+
+    TOpcoesEstacao opcoes;
+    TRegistroCaixa registro;
+    TCaixa caixa;
+};
+
 // One box through the registration and the reading cycle's error path: its error text (empty
 // when stored), or "excecao: " and the message of an unexpected error.
-QString ProcessarCaixa(TThreadLeitura& t, const QString& caixa);
+QString ProcessarCaixa(TRegistroTeste& t, const QString& caixa);
 
 // A loopback TCP port nobody listens on (yet).
 quint16 PortaLivre();

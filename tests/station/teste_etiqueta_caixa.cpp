@@ -1,25 +1,18 @@
-// The label of a stored box: the record the reading thread fills from the box (weights, movement
+// The label hand-off of a stored box: the record the label step fills from the box (weights, movement
 // kind, lot number, order kind, dates) and the label that reaches the printer, matching the
 // stored stock entry.
 #include "conexao.h"
+#include "consultas_servidor.h"
 #include "erro.h"
 #include "gera_etiqueta_testeira.h"
 #include "planta_teste.h"
 #include "query.h"
-#include "thread_leitura.h"
 
 #include "../labels/simulador_teste.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
-// The reading thread with its box label step at hand.
-class TThreadExposta : public TThreadLeitura {
-public:
-    using TThreadLeitura::RotinaImpressao;
-    using TThreadLeitura::TThreadLeitura;
-};
 
 class TTesteEtiquetaCaixa : public QObject {
     Q_OBJECT
@@ -29,15 +22,15 @@ private:
     TJanelaTeste FJanela;
 
     // Registers the box of pre-label PREETIQUETA and returns the record its label job printed.
-    TEtiqueta Registrar(TThreadLeitura& t, int preEtiqueta)
+    TEtiqueta Registrar(TRegistroTeste& t, int preEtiqueta)
     {
-        t.ZeraVariaveisThread();
-        t.Caixa().FRetorno = StringCaixa("12345", preEtiqueta, 2, "20500");
-        if (!t.RegistrarCaixa() || !t.UltimaEtiqueta()) {
-            qWarning("caixa não gravada: %s", qPrintable(t.Caixa().vERRO));
+        t.caixa.Zerar();
+        t.caixa.FRetorno = StringCaixa("12345", preEtiqueta, 2, "20500");
+        if (!t.registro.Registrar(t.caixa) || !t.registro.Entrega().UltimaEtiqueta()) {
+            qWarning("caixa não gravada: %s", qPrintable(t.caixa.vERRO));
             return {};
         }
-        return t.UltimaEtiqueta()->etiqueta();
+        return t.registro.Entrega().UltimaEtiqueta()->etiqueta();
     }
 
 private slots:
@@ -85,10 +78,10 @@ private slots:
         if (generica)
             FPlanta->Atualizar("verto_pcp.tabela_pcp", {{"data_programacao", QVariant()}}, "id_tabela_pcp = 500");
 
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         const TEtiqueta etq = Registrar(t, 1001);
-        QCOMPARE(etq.pesoLiquido, 20.5 - t.Caixa().p_tara);
-        QCOMPARE(etq.pesoBruto - etq.pesoLiquido, plastica ? t.Caixa().peso_embalagem_externa : 0.0);
+        QCOMPARE(etq.pesoLiquido, 20.5 - t.caixa.p_tara);
+        QCOMPARE(etq.pesoBruto - etq.pesoLiquido, plastica ? t.caixa.peso_embalagem_externa : 0.0);
         QVERIFY(!plastica || etq.pesoBruto > etq.pesoLiquido);
         QCOMPARE(etq.especieMovimento, especie);
         QCOMPARE(etq.numeroLote, lote);
@@ -115,50 +108,87 @@ private slots:
         QCOMPARE(etq.dataBaseName, QString());
         QVERIFY(FJanela.log.contains("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
         QVERIFY(FJanela.log.contains("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        QVERIFY(t.Caixa().vERRO.isEmpty());
+        QVERIFY(t.caixa.vERRO.isEmpty());
     }
 
     void Registro_tara_arredondada()
     {
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         Registrar(t, 1001);
-        t.Caixa().p_tara = 1.23456;
-        t.Caixa().p_pesoCarretilha = 0.1004;
-        t.Caixa().p_pesoGancheira = 0.0005;
-        t.Caixa().peso_embalagem_agregado = 0.2;
-        t.Caixa().taraAgregada = 0.0116;
-        QCOMPARE(t.MontarEtiquetaCaixa(1, "1").tara, 0.946);
+        t.caixa.p_tara = 1.23456;
+        t.caixa.p_pesoCarretilha = 0.1004;
+        t.caixa.p_pesoGancheira = 0.0005;
+        t.caixa.peso_embalagem_agregado = 0.2;
+        t.caixa.taraAgregada = 0.0116;
+        QCOMPARE(t.registro.Entrega().MontarEtiquetaCaixa(t.caixa, 1, "1").tara, 0.946);
     }
 
     void ProdutoEmBranco_naoImprimeNemRegistra()
     {
-        TThreadExposta t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         const int auditorias = FPlanta->Contar("verto_pcp.producao_automatica");
-        t.Caixa().FCodigoProduto = "   ";
-        t.RotinaImpressao(1, "1");
-        QVERIFY(!t.UltimaEtiqueta());
-        QVERIFY(t.Caixa().vERRO.isEmpty());
+        t.caixa.FCodigoProduto = "   ";
+        t.registro.Entrega().RotinaImpressao(t.caixa, 1, "1");
+        QVERIFY(!t.registro.Entrega().UltimaEtiqueta());
+        QVERIFY(t.caixa.vERRO.isEmpty());
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), auditorias);
     }
 
     void FalhaAoMontarAEtiqueta_9992ComSuaAuditoria()
     {
-        TThreadExposta t(FJanela, TPlantaTeste::Conexao);
-        t.Caixa().FCodigoProduto = "12345";
-        t.Caixa().FNumeroCaixa = "1005";
-        t.Caixa().FRetorno = "CAIXA 1005";
-        t.Caixa().vLinhaProducao = 1;
-        t.Caixa().vIdLoteEntrada = 0;
-        t.Caixa().numero_op = "500";
-        t.RotinaImpressao(1, "1");
-        QCOMPARE(t.Caixa().vERRO, QString("ERROR_9992: Erro na impressão da etiqueta testeira"));
-        QVERIFY(!t.UltimaEtiqueta());
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
+        t.caixa.FCodigoProduto = "12345";
+        t.caixa.FNumeroCaixa = "1005";
+        t.caixa.FRetorno = "CAIXA 1005";
+        t.caixa.vLinhaProducao = 1;
+        t.caixa.vIdLoteEntrada = 0;
+        t.caixa.numero_op = "500";
+        t.registro.Entrega().RotinaImpressao(t.caixa, 1, "1");
+        QCOMPARE(t.caixa.vERRO, QString("ERROR_9992: Erro na impressão da etiqueta testeira"));
+        QVERIFY(!t.registro.Entrega().UltimaEtiqueta());
         const QVariantMap pa = FPlanta->Consultar("SELECT * FROM verto_pcp.producao_automatica WHERE string_plc = 'CAIXA 1005'");
-        QCOMPARE(pa["mensagem_erro"].toString(), t.Caixa().vERRO);
+        QCOMPARE(pa["mensagem_erro"].toString(), t.caixa.vERRO);
         QCOMPARE(pa["id_pre_etiqueta"].toLongLong(), 1005);
         QCOMPARE(pa["id_linha_producao"].toInt(), 1);
         QCOMPARE(pa["id_tabela_pcp"].toInt(), 500);
         QVERIFY(pa["id_lote_entrada"].isNull());
+    }
+
+    void EtiquetaDeErro_registro_data()
+    {
+        QTest::addColumn<bool>("linhaAberta");
+        QTest::addColumn<double>("idioma");
+        QTest::addColumn<double>("layout");
+        QTest::addColumn<double>("idiomaEtiqueta");
+        QTest::newRow("linha da caixa, idioma padrão") << true << 0.0 << 71.0 << 14.0;
+        QTest::newRow("linha da caixa, idioma do item") << true << 3.0 << 71.0 << 3.0;
+        QTest::newRow("sem linha lida") << false << 0.0 << 0.0 << 14.0;
+    }
+
+    void EtiquetaDeErro_registro()
+    {
+        QFETCH(bool, linhaAberta);
+        QFETCH(double, idioma);
+        QFETCH(double, layout);
+        QFETCH(double, idiomaEtiqueta);
+        FPlanta->Atualizar("verto_pcp.linha_producao", {{"id_layout_pre_etq_erro", 71}}, "id_linha_producao = 1");
+        FJanela.porta = " /dev/null ";
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
+        if (linhaAberta)
+            Registrar(t, 1001);
+        t.registro.Entrega().ImpressaoErro(2, idioma, "77");
+        QVERIFY(t.registro.Entrega().UltimaEtiqueta());
+        const TEtiqueta etq = t.registro.Entrega().UltimaEtiqueta()->etiqueta();
+        QCOMPARE(etq.idLayoutImpressao, layout);
+        QCOMPARE(etq.idIdioma.toDouble(), idiomaEtiqueta);
+        QCOMPARE(etq.qtdEtiquetas, 2);
+        QCOMPARE(etq.numeroCaixa, QString("77"));
+        QCOMPARE(etq.portaImpressora, QString("/dev/null"));
+        QCOMPARE(etq.codigoEmpresa.toInt(), EmpresaAtual(TPlantaTeste::Conexao).toInt());
+        QCOMPARE(etq.nomeTerminal, QString("ESTACAO01"));
+        QCOMPARE(etq.idLinhaProducao, double(TPlantaTeste::Linha));
+        QCOMPARE(etq.dataBaseName, QString("data_base"));
+        QVERIFY(etq.imprimeTesteira && etq.usaSpoolImpressora);
     }
 
     void EtiquetaImpressa_confereComOLoteDeEntrada()
@@ -172,7 +202,7 @@ private slots:
                                     "WHERE le.numero_caixa = :NUMERO_CAIXA"},
                             {"layout_etiqueta", "^XA^FD<<NUMERO_CAIXA>>;<<PESO>>;<<ID>>^FS^XZ"}},
                            "id_layout_exp = 70");
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         Registrar(t, 1001);
         const QVariantMap le = FPlanta->Consultar("SELECT * FROM verto_pcp.lote_entrada");
         QTRY_COMPARE(QDir(pasta.path()).entryList(QDir::Files).size(), 1);

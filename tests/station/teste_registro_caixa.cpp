@@ -4,7 +4,6 @@
 #include "erro.h"
 #include "planta_teste.h"
 #include "query.h"
-#include "thread_leitura.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -42,7 +41,7 @@ private slots:
 
     void CaixaGravada_colunaPorColuna()
     {
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         const QString caixa = StringCaixa("12345", 1001, 2, "20500");
         QCOMPARE(ProcessarCaixa(t, caixa), QString());
 
@@ -131,7 +130,7 @@ private slots:
         QFETCH(QString, erro);
         QFETCH(QVariant, preEtiquetaAuditada);
         Preparar(preparo.split(',', Qt::SkipEmptyParts));
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         QCOMPARE(ProcessarCaixa(t, caixa), erro);
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 0);
         const QVariantMap pa = Auditoria(caixa);
@@ -160,7 +159,7 @@ private slots:
         QFETCH(QString, preparo);
         QFETCH(QString, erro);
         Preparar(preparo.split(',', Qt::SkipEmptyParts));
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         const QString caixa = StringCaixa("12345", 1001, 0, "20500");
         QCOMPARE(ProcessarCaixa(t, caixa), erro);
         QCOMPARE(Auditoria(caixa)["mensagem_erro"].toString(), erro.isEmpty() ? Ok : erro);
@@ -170,7 +169,7 @@ private slots:
     void PesoPadrao_gravaOPesoDoProduto()
     {
         Preparar({"padrao"});
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "10000")), QString());
         const QVariantMap le = FPlanta->Consultar("SELECT peso, peso_padrao_real FROM verto_pcp.lote_entrada");
         QCOMPARE(le["peso"].toDouble(), 10.0);
@@ -183,7 +182,7 @@ private slots:
         FPlanta->Inserir("verto_pcp.ordem_producao", {{"id_ordem_producao", 1}, {"id_tabela_pcp", 500}, {"id_linha_producao", 1}});
         for (int i = 1; i <= 3; ++i)
             FPlanta->Inserir("verto_pec.pesagem_desossa", {{"id_pesagem_desossa", i}, {"id_ordem_producao", 1}, {"sequencial_produto", 100}});
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "20500")), QString());
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1002, 2, "20500")),
                  QString("ERROR_0017: Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!"));
@@ -199,7 +198,7 @@ private slots:
                           {"ativa", 1}, {"utiliza_esteira_automatizada", 1}, {"tipo_processo", "RE"},
                           {"imprime_etiqueta_erro", 0}});
         FPlanta->Inserir("verto_pcp.pre_etiqueta", {{"id_pre_etiqueta", 2001}, {"id_linha_producao", 2}, {"amostra", "N"}});
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "20500")), QString());
         QCOMPARE(FPlanta->Consultar("SELECT situacao FROM verto_pcp.item_tabela_pcp")["situacao"].toString(), QString("C"));
         const QString caixa = StringCaixa("12345", 2001, 2, "20500");
@@ -211,7 +210,7 @@ private slots:
     // A NUL the equipment sent in an unused position is kept in the audit row, written out.
     void CaractereNulo_guardadoEscritoNaAuditoria()
     {
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         QString caixa = StringCaixa("12345", 1001, 2, "20500");
         caixa[21] = QChar(0);
         QCOMPARE(ProcessarCaixa(t, caixa), QString());
@@ -225,13 +224,13 @@ private slots:
     {
         FPlanta->Inserir("verto_pcp.parametro_lote", {{"id_parametro_lote", 7}, {"numero_lote", "15"}, {"operacao", "RP"}});
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_parametro_lote", 7}}, "id_item_tabela_pcp = 600");
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1001, 2, "20500")), QString());
-        QCOMPARE(t.Caixa().operacao_lote, QString("RP"));
+        QCOMPARE(t.caixa.operacao_lote, QString("RP"));
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"id_parametro_lote", QVariant()}}, "id_item_tabela_pcp = 600");
         QCOMPARE(ProcessarCaixa(t, StringCaixa("12345", 1002, 2, "20500")), QString());
-        QCOMPARE(t.Caixa().operacao_lote, QString());
-        QCOMPARE(t.Caixa().numero_lote, QString());
+        QCOMPARE(t.caixa.operacao_lote, QString());
+        QCOMPARE(t.caixa.numero_lote, QString());
         const QList<QVariantMap> entradas = FPlanta->ConsultarTodas(
             "SELECT id_parametro_lote FROM verto_pcp.lote_entrada ORDER BY id_lote_entrada");
         QCOMPARE(entradas.size(), 2);
@@ -241,7 +240,7 @@ private slots:
 
     void FalhaDepoisDoLoteEntrada_naoDeixaNadaDaCaixa()
     {
-        TThreadLeitura t(FJanela, TPlantaTeste::Conexao);
+        TRegistroTeste t(FJanela, TPlantaTeste::Conexao);
         FPlanta->FalharAuditoriaDeSucesso(true);
         const QString caixa = StringCaixa("12345", 1003, 2, "20500");
         QVERIFY(ProcessarCaixa(t, caixa).startsWith("excecao"));
@@ -262,7 +261,7 @@ private slots:
         QVERIFY(ExecutarEstacoes(2, [&](const QString& conexao, int) {
             TJanelaEmPasso janela("Inicio procedure BuscaProduto", chegadas, 2);
             FPlanta->PrepararJanela(janela);
-            TThreadLeitura t(janela, conexao);
+            TRegistroTeste t(janela, conexao);
             const QString r = ProcessarCaixa(t, StringCaixa("12345", 1004, 2, "20500"));
             QMutexLocker l(&trava);
             resultados.append(r);
@@ -285,7 +284,7 @@ private slots:
         QVERIFY(ExecutarEstacoes(2, [&](const QString& conexao, int estacao) {
             TJanelaTeste janela;
             FPlanta->PrepararJanela(janela);
-            TThreadLeitura t(janela, conexao);
+            TRegistroTeste t(janela, conexao);
             for (int i = 0; i < Caixas; ++i) {
                 const QString r = ProcessarCaixa(t, StringCaixa("12345", 1100 + estacao + 2 * i, 2, "20500"));
                 if (!r.isEmpty()) {

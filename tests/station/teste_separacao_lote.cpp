@@ -6,7 +6,6 @@
 #include "consultas_servidor.h"
 #include "planta_teste.h"
 #include "query.h"
-#include "thread_leitura.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -52,9 +51,9 @@ class TTesteSeparacaoLote : public QObject {
 private:
     std::unique_ptr<TPlantaTeste> FPlanta;
     TJanelaTeste FJanela;
-    std::unique_ptr<TThreadLeitura> FThread;
+    std::unique_ptr<TRegistroTeste> FRegistro;
 
-    QString Caixa(qint64 preEtiqueta) { return ProcessarCaixa(*FThread, CaixaExportacao(preEtiqueta)); }
+    QString Caixa(qint64 preEtiqueta) { return ProcessarCaixa(*FRegistro, CaixaExportacao(preEtiqueta)); }
 
     void AjustarDestino(const QVariantMap& valores)
     {
@@ -167,12 +166,12 @@ private slots:
                           {"coleta_ultima_caixa_lote", 0}, {"coleta_aleatoria_caixa_lote", 0}, {"qtde_caixa_coleta_lote", 0}});
         FPlanta->Inserir("verto_ven.ordem_venda", {{"id_ordem_venda", OrdemVenda}, {"codigo_empresa", TPlantaTeste::Empresa}, {"id_destino_abate", Destino}});
         FPlanta->Atualizar("verto_pcp.tabela_pcp", {{"id_ordem_venda", OrdemVenda}}, "id_tabela_pcp = 500");
-        FThread = std::make_unique<TThreadLeitura>(FJanela, TPlantaTeste::Conexao);
+        FRegistro = std::make_unique<TRegistroTeste>(FJanela, TPlantaTeste::Conexao);
     }
 
     void cleanup()
     {
-        FThread.reset();
+        FRegistro.reset();
         FPlanta.reset();
         QLocale::setDefault(QLocale::system());
     }
@@ -592,14 +591,14 @@ private slots:
         constexpr int Caixas = 20;
         CriarPreEtiquetas(1101, 1100 + Caixas);
         CriarPreEtiquetas(1201, 1200 + Caixas);
-        FThread.reset();
+        FRegistro.reset();
         std::atomic<int> chegadas = 0;
         QStringList falhas;
         QMutex trava;
         QVERIFY(ExecutarEstacoes(2, [&](const QString& conexao, int estacao) {
             TJanelaEmPasso janela("Inicio Processo se utiliza exportação EUA", chegadas, 2);
             FPlanta->PrepararJanela(janela);
-            TThreadLeitura t(janela, conexao);
+            TRegistroTeste t(janela, conexao);
             for (int i = 1; i <= Caixas; ++i) {
                 const QString r = ProcessarCaixa(t, CaixaExportacao(1000 + 100 * estacao + i));
                 if (!r.isEmpty() && r != ErroAmostra) {

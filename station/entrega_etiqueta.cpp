@@ -1,6 +1,4 @@
-// The labels of the reading thread: the box label of a stored box, filled from the box's data
-// and printed by a label job the thread waits for, and the error label of a refused box.
-#include "thread_leitura.h"
+#include "entrega_etiqueta.h"
 
 #include "consultas_servidor.h"
 #include "erros_caixa.h"
@@ -21,51 +19,67 @@ double R3(double valor)
 
 } // namespace
 
+TEntregaEtiqueta::TEntregaEtiqueta(const QString& conexao, TParametrosPlanta& parametros, TEscolhaOrdem& escolha,
+                                   TDadosEmbalagem& dados, const TQuery& linha, TJanelaEstacao& janela,
+                                   const TOpcoesEstacao& opcoes, TGravacaoCaixa& gravacao)
+    : FConexao(conexao),
+      FParametros(parametros),
+      FEscolhaOrdem(escolha),
+      FDadosEmbalagem(dados),
+      Q_LinhaProducao(linha),
+      FJanela(janela),
+      FOpcoes(opcoes),
+      FGravacao(gravacao)
+{
+}
+
+TEntregaEtiqueta::~TEntregaEtiqueta() = default;
+
 // A box whose label did not print is still in stock: it is recorded with ERROR_9992, so that its
 // one answer sends it off the line.
-void TThreadLeitura::RotinaImpressao(int quantidade, const QString& numeroCaixa)
+void TEntregaEtiqueta::RotinaImpressao(TCaixa& caixa, int quantidade, const QString& numeroCaixa)
 {
-    if (FCaixa.FCodigoProduto.trimmed().isEmpty())
+    if (caixa.FCodigoProduto.trimmed().isEmpty())
         return;
     bool impressa = false;
     try {
-        const TEtiqueta etq = MontarEtiquetaCaixa(quantidade, numeroCaixa);
+        const TEtiqueta etq = MontarEtiquetaCaixa(caixa, quantidade, numeroCaixa);
         impressa = ImprimirEtiqueta(etq, "Inicio TGeraEtiquetaTesteira.CriarEtq(etq)",
                                     "Fim TGeraEtiquetaTesteira.CriarEtq(etq)");
     } catch (const std::exception&) {
     }
     if (impressa)
         return;
-    FCaixa.vERRO = ERRO_9992;
-    FCaixa.vIdAuditoriaErro = GravarAuditoriaErro();
+    caixa.vERRO = ERRO_9992;
+    caixa.vIdAuditoriaErro = FGravacao.GravarAuditoriaErro(caixa);
 }
 
 // The error label names the line that read the box (ID_LINHA_PRODUCAO of its layout's statement),
 // whichever line the pre-label belongs to.
-bool TThreadLeitura::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa)
+bool TEntregaEtiqueta::ImpressaoErro(int qtd, double idiomaEtiqueta, const QString& NumeroCaixa)
 {
     try {
         TEtiqueta etq;
         etq.imprimeTesteira = true;
         etq.usaSpoolImpressora = true;
-        etq.portaImpressora = Janela().PortaImpressora().trimmed();
+        etq.portaImpressora = FJanela.PortaImpressora().trimmed();
         etq.idLayoutImpressao = Q_LinhaProducao.Active()
                                     ? Q_LinhaProducao.FieldByName("id_layout_pre_etq_erro").AsFloat()
                                     : 0;
-        etq.codigoEmpresa = EmpresaAtual(Conexao());
+        etq.codigoEmpresa = EmpresaAtual(FConexao);
         etq.idIdioma = idiomaEtiqueta != 0 ? idiomaEtiqueta : 14;
         etq.qtdEtiquetas = qtd;
         etq.numeroCaixa = NumeroCaixa;
         etq.dataBaseName = QStringLiteral("data_base");
-        etq.nomeTerminal = Janela().NomeEstacao();
-        etq.idLinhaProducao = Janela().LinhaSelecionada().idLinhaProducao;
+        etq.nomeTerminal = FJanela.NomeEstacao();
+        etq.idLinhaProducao = FJanela.LinhaSelecionada().idLinhaProducao;
         return ImprimirEtiqueta(etq, {}, {});
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool TThreadLeitura::ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois)
+bool TEntregaEtiqueta::ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois)
 {
     if (!antes.isEmpty())
         Monitoragem(antes);
@@ -83,7 +97,7 @@ bool TThreadLeitura::ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes
     return v_gera_etiqueta->etiquetaImpressa();
 }
 
-TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& numeroCaixa)
+TEtiqueta TEntregaEtiqueta::MontarEtiquetaCaixa(TCaixa& caixa, int quantidade, const QString& numeroCaixa)
 {
     TEtiqueta etq;
     etq.imprimeTesteira = true;
@@ -91,35 +105,35 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
     etq.numeroCaixa = numeroCaixa;
     etq.imprimeCodigoFabricaCodBar = FParametros.Campo("imprime_empresa").AsFloat() == 1;
     etq.codigoFabricaCodBar = Q_LinhaProducao.FieldByName("codigo_fabrica").AsString();
-    etq.dataProducao = FCaixa.data_producao;
-    etq.dataImpressa = FCaixa.p_data;
-    etq.OrdemProducaoGenerica = FCaixa.generica == 0;
-    etq.utilizaRendimento = utiliza_rendimento && *utiliza_rendimento == 1;
-    etq.origemProcessoLinha = FCaixa.v_origem;
-    etq.operacaoProcessoTela = FCaixa.Operacao;
+    etq.dataProducao = caixa.data_producao;
+    etq.dataImpressa = caixa.p_data;
+    etq.OrdemProducaoGenerica = caixa.generica == 0;
+    etq.utilizaRendimento = FOpcoes.utiliza_rendimento && *FOpcoes.utiliza_rendimento == 1;
+    etq.origemProcessoLinha = caixa.v_origem;
+    etq.operacaoProcessoTela = caixa.Operacao;
     double lote = 0;
-    etq.numeroLote = LerNumero(FCaixa.numero_lote, lote) ? lote : 0;
-    etq.pesoLiquido = FCaixa.Peso_Gravar;
-    etq.pesoBruto = FCaixa.Peso_Gravar + FCaixa.taraAgregada;
-    etq.pesoPadraoReal = FCaixa.vPesoPadraoReal;
+    etq.numeroLote = LerNumero(caixa.numero_lote, lote) ? lote : 0;
+    etq.pesoLiquido = caixa.Peso_Gravar;
+    etq.pesoBruto = caixa.Peso_Gravar + caixa.taraAgregada;
+    etq.pesoPadraoReal = caixa.vPesoPadraoReal;
     etq.qtdPcMinima = static_cast<qint32>(CampoAberto(FEscolhaOrdem.Detalhes(), "qtd_minima_pecas").AsInteger());
     etq.qtdPcMaxima = static_cast<qint32>(CampoAberto(FEscolhaOrdem.Detalhes(), "qtd_maxima_pecas").AsInteger());
     etq.unidadeMedidaProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "tipo_unidade_medida").AsString();
-    etq.idIdioma = idioma != 0 ? idioma : FCaixa.idioma_padrao;
-    etq.idLayoutImpressao = FDadosEmbalagem.BuscaLayoutImpressao(FCaixa);
-    etq.portaImpressora = Janela().PortaImpressora();
-    etq.pesoMinimo = FCaixa.peso_minimo;
-    etq.pesoMaximo = FCaixa.peso_maximo;
+    etq.idIdioma = FOpcoes.idioma != 0 ? FOpcoes.idioma : caixa.idioma_padrao;
+    etq.idLayoutImpressao = FDadosEmbalagem.BuscaLayoutImpressao(caixa);
+    etq.portaImpressora = FJanela.PortaImpressora();
+    etq.pesoMinimo = caixa.peso_minimo;
+    etq.pesoMaximo = caixa.peso_maximo;
     etq.codigoSif = FParametros.Campo("sif").AsString();
-    etq.idParametroLote = FCaixa.parametro_lote;
+    etq.idParametroLote = caixa.parametro_lote;
     etq.tipoEmbalagem = 1;
-    etq.tara = R3(R3(R3(R3(FCaixa.p_tara) - R3(FCaixa.p_pesoCarretilha)) - R3(FCaixa.p_pesoGancheira)) - R3(FCaixa.peso_embalagem_agregado))
-               + R3(FCaixa.taraAgregada);
-    etq.taraEmbalagem = FCaixa.tara_embalagem;
-    etq.taraCaixa = FCaixa.peso_embalagem_externa;
-    etq.idLinhaProducao = FCaixa.vLinhaProducao;
-    DefinirMovimento(etq);
-    DefinirDatasProduto(etq);
+    etq.tara = R3(R3(R3(R3(caixa.p_tara) - R3(caixa.p_pesoCarretilha)) - R3(caixa.p_pesoGancheira)) - R3(caixa.peso_embalagem_agregado))
+               + R3(caixa.taraAgregada);
+    etq.taraEmbalagem = caixa.tara_embalagem;
+    etq.taraCaixa = caixa.peso_embalagem_externa;
+    etq.idLinhaProducao = caixa.vLinhaProducao;
+    DefinirMovimento(caixa, etq);
+    DefinirDatasProduto(caixa, etq);
     const auto copiarDetalhe = [this](const char* coluna, QVariant& destino) {
         if (FEscolhaOrdem.Detalhes().Active() && FEscolhaOrdem.Detalhes().TemCampo(coluna))
             destino = FEscolhaOrdem.Detalhes().FieldByName(coluna).Value();
@@ -129,9 +143,9 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
     copiarDetalhe("ID_ITEM_TABELA_PCP", etq.idItemTabelaPcp);
     etq.sequencialProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "sequencial_produto").AsFloat();
     etq.codigoProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "codigo_produto").AsString();
-    etq.validaPcPrdRastreabilidade = FCaixa.utilizaControlePC;
-    etq.nomeTerminal = Janela().NomeEstacao();
-    const TProcessoAtual processo = Janela().ProcessoAtual();
+    etq.validaPcPrdRastreabilidade = caixa.utilizaControlePC;
+    etq.nomeTerminal = FJanela.NomeEstacao();
+    const TProcessoAtual processo = FJanela.ProcessoAtual();
     etq.idProcesso = processo.idProcesso;
     etq.agruparProcesso = processo.agrupar;
     etq.utilizaProcessoProducao = processo.possuiProcessoIrmao > 1;
@@ -139,20 +153,20 @@ TEtiqueta TThreadLeitura::MontarEtiquetaCaixa(int quantidade, const QString& num
 }
 
 // Movement type and kind: reprocessed and reclassified lots move with the plant's own types.
-void TThreadLeitura::DefinirMovimento(TEtiqueta& etq)
+void TEntregaEtiqueta::DefinirMovimento(TCaixa& caixa, TEtiqueta& etq)
 {
-    if (FCaixa.v_especieReprocessamento.isEmpty())
-        FCaixa.v_especieReprocessamento = QStringLiteral("REP");
-    if (FCaixa.v_especieReclassificacao.isEmpty())
-        FCaixa.v_especieReclassificacao = QStringLiteral("RCL");
-    etq.tipoMovimento = FCaixa.tipo_movimento;
-    etq.especieMovimento = FCaixa.v_especieMovimento;
-    if (FCaixa.operacao_lote == "RP") {
-        etq.especieMovimento = FCaixa.v_especieReprocessamento;
+    if (caixa.v_especieReprocessamento.isEmpty())
+        caixa.v_especieReprocessamento = QStringLiteral("REP");
+    if (caixa.v_especieReclassificacao.isEmpty())
+        caixa.v_especieReclassificacao = QStringLiteral("RCL");
+    etq.tipoMovimento = caixa.tipo_movimento;
+    etq.especieMovimento = caixa.v_especieMovimento;
+    if (caixa.operacao_lote == "RP") {
+        etq.especieMovimento = caixa.v_especieReprocessamento;
         if (!FParametros.Campo("reprocessamento").IsNull())
             etq.tipoMovimento = FParametros.Campo("reprocessamento").AsFloat();
-    } else if (FCaixa.operacao_lote == "RC") {
-        etq.especieMovimento = FCaixa.v_especieReclassificacao;
+    } else if (caixa.operacao_lote == "RC") {
+        etq.especieMovimento = caixa.v_especieReclassificacao;
         if (!FParametros.Campo("reclassificacao").IsNull())
             etq.tipoMovimento = FParametros.Campo("reclassificacao").AsFloat();
     }
@@ -160,17 +174,17 @@ void TThreadLeitura::DefinirMovimento(TEtiqueta& etq)
 
 // Validity, slaughter and freezing dates and sex; the last three only for production of a line
 // that is not a reprocessing one nor of origin "T".
-void TThreadLeitura::DefinirDatasProduto(TEtiqueta& etq)
+void TEntregaEtiqueta::DefinirDatasProduto(const TCaixa& caixa, TEtiqueta& etq)
 {
-    const QDateTime validade = FDadosEmbalagem.CalculaDataValidade(FCaixa);
+    const QDateTime validade = FDadosEmbalagem.CalculaDataValidade(caixa);
     etq.dataValidade = validade;
-    if (FCaixa.Operacao == "RE" || FCaixa.Origem == "T")
+    if (caixa.Operacao == "RE" || caixa.Origem == "T")
         return;
     const TCampo abate = CampoAberto(FEscolhaOrdem.Detalhes(), "data_abate");
     if (!abate.IsNull())
         etq.dataAbate = abate.AsDateTime();
     const qint64 diasCongelamento = CampoAberto(FEscolhaOrdem.Detalhes(), "dias_congelamento").AsInteger();
     if (diasCongelamento > 0)
-        etq.dataCongelamento = FCaixa.p_data.addDays(diasCongelamento);
+        etq.dataCongelamento = caixa.p_data.addDays(diasCongelamento);
     etq.sexo = CampoAberto(FEscolhaOrdem.Detalhes(), "sexo").Value();
 }
