@@ -322,7 +322,6 @@ void TThreadLeitura::Limpar()
         DefinirDSR("0");
         FLinkClp->Desconectar();
     }
-    Q_PreEtiquetaCaixa.Desconectar();
     Q_PreEtiquetaAlfa.Desconectar();
     FRegistro.Desconectar();
     if (!FConexaoOrigem.isEmpty() && TConexao::Aberta(FConexao))
@@ -373,7 +372,7 @@ QString TThreadLeitura::LerRetornoLeitor()
         resultado = semLeitura;
         FCaixa.vERRO = ERRO_0019 + ": " + codigoBarras;
     }
-    if (resultado != semLeitura && VerificarPreEtiquetaLeitor(codigoBarras)) {
+    if (resultado != semLeitura && FRegistro.Verificacao().VerificarPreEtiquetaLeitor(FCaixa, codigoBarras, vLimite)) {
         Sincronizar();
         const QString peso = FPesagem->LerPeso(vLimite, Parar());
         double quilos = 0;
@@ -383,35 +382,6 @@ QString TThreadLeitura::LerRetornoLeitor()
             resultado = codigoBarras + QString::number(std::llround(quilos * 1000)) + "g";
     }
     return resultado;
-}
-
-bool TThreadLeitura::VerificarPreEtiquetaLeitor(const QString& codigoBarras)
-{
-    const QString preEtiqueta = codigoBarras.mid(9, 10);
-    FCaixa.FNumeroCaixa = preEtiqueta;
-    double id = 0;
-    if (preEtiqueta.isEmpty() || preEtiqueta == "0000000000" || !LerNumero(preEtiqueta, id)) {
-        FCaixa.vERRO = ERRO_0001;
-        return false;
-    }
-    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
-    Q_PreEtiquetaCaixa.Open();
-    FCaixa.vLinhaProducao = 0;
-    if (Q_PreEtiquetaCaixa.IsEmpty()) {
-        FCaixa.vERRO = ERRO_0004;
-        return false;
-    }
-    FCaixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
-    FRegistro.Linha().Close();
-    FRegistro.Linha().ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
-    FRegistro.Linha().Open();
-    if (FRegistro.Linha().IsEmpty()) {
-        FCaixa.vERRO = ERRO_0014;
-        return false;
-    }
-    vLimite = static_cast<int>(FRegistro.Linha().FieldByName("timeout_pesagem").AsInteger());
-    FCaixa.vImprimiEtiquetaErro = static_cast<int>(FRegistro.Linha().FieldByName("imprime_etiqueta_erro").AsInteger());
-    return true;
 }
 
 void TThreadLeitura::Sincronizar()
@@ -470,13 +440,8 @@ QString TThreadLeitura::MontarCaixaAplipack(const QString& mensagem)
         return {};
     }
     FCaixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaAlfa.FieldByName("id_linha_producao").AsInteger());
-    FRegistro.Linha().ParamByName("id_linha_producao").AsFloat(FCaixa.vLinhaProducao);
-    FRegistro.Linha().Open();
-    if (FRegistro.Linha().IsEmpty()) {
-        FCaixa.vERRO = ERRO_0014;
+    if (!FRegistro.Verificacao().AbrirLinhaCaixa(FCaixa))
         return {};
-    }
-    FCaixa.vImprimiEtiquetaErro = static_cast<int>(FRegistro.Linha().FieldByName("imprime_etiqueta_erro").AsInteger());
     double produto = 0;
     if (!LerNumero(mensagem.mid(10, 6), produto)) {
         FCaixa.vERRO = ERRO_0001;

@@ -28,10 +28,9 @@ public:
     bool Registrar(TCaixa& caixa);
     void Desconectar();
 
+    TVerificacaoCaixa& Verificacao() { return FVerificacaoCaixa; }
     TGravacaoCaixa& Gravacao() { return FGravacao; }
     TEntregaEtiqueta& Entrega() { return FEntrega; }
-    // The row of the box's line, opened by the checks (or by the reader's pre-label lookup).
-    TQuery& Linha() { return Q_LinhaProducao; }
 
 private:
     // Process type and origin of the line, the order choice with its packaging data, and the

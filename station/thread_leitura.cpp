@@ -7,8 +7,7 @@
 
 TThreadLeitura::TThreadLeitura(TJanelaEstacao& janela, const QString& conexao,
                                const QString& origem)
-    : Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa()),
-      Q_PreEtiquetaAlfa(conexao, Comandos::PreEtiquetaAlfa()),
+    : Q_PreEtiquetaAlfa(conexao, Comandos::PreEtiquetaAlfa()),
       FJanela(janela),
       FRegistro(conexao, janela, FOpcoes),
       FConexao(conexao),

@@ -92,8 +92,6 @@ private:
     // layout.
     QString LerRetornoLeitor();
     void DescartarLeiturasRepetidas();
-    // Finds the reader's pre-label and line (vLinhaProducao, vLimite); false with vERRO set.
-    bool VerificarPreEtiquetaLeitor(const QString& codigoBarras);
     // The status of a weighing in progress.
     void Sincronizar();
     // -- the Asuan PLC link
@@ -128,8 +126,7 @@ private:
         return [this] { return ParadaSolicitada() && !FTerminandoRecebidas; };
     }
 
-    // The reader's pre-label lookups.
-    TQuery Q_PreEtiquetaCaixa;
+    // The Aplipack box's pre-label lookup.
     TQuery Q_PreEtiquetaAlfa;
 
     TJanelaEstacao& FJanela;

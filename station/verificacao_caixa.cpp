@@ -26,6 +26,42 @@ void TVerificacaoCaixa::Verificar(TCaixa& caixa)
         VerificarPesoEPecas(caixa);
 }
 
+bool TVerificacaoCaixa::VerificarPreEtiquetaLeitor(TCaixa& caixa, const QString& codigoBarras, int& limite)
+{
+    const QString preEtiqueta = codigoBarras.mid(9, 10);
+    caixa.FNumeroCaixa = preEtiqueta;
+    double id = 0;
+    if (preEtiqueta.isEmpty() || preEtiqueta == "0000000000" || !LerNumero(preEtiqueta, id)) {
+        caixa.vERRO = ERRO_0001;
+        return false;
+    }
+    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
+    Q_PreEtiquetaCaixa.Open();
+    caixa.vLinhaProducao = 0;
+    if (Q_PreEtiquetaCaixa.IsEmpty()) {
+        caixa.vERRO = ERRO_0004;
+        return false;
+    }
+    caixa.vLinhaProducao = static_cast<int>(Q_PreEtiquetaCaixa.FieldByName("id_linha_producao").AsInteger());
+    if (!AbrirLinhaCaixa(caixa))
+        return false;
+    limite = static_cast<int>(Q_LinhaProducao.FieldByName("timeout_pesagem").AsInteger());
+    return true;
+}
+
+bool TVerificacaoCaixa::AbrirLinhaCaixa(TCaixa& caixa)
+{
+    Q_LinhaProducao.Close();
+    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(caixa.vLinhaProducao);
+    Q_LinhaProducao.Open();
+    if (Q_LinhaProducao.IsEmpty()) {
+        caixa.vERRO = ERRO_0014;
+        return false;
+    }
+    caixa.vImprimiEtiquetaErro = static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
+    return true;
+}
+
 void TVerificacaoCaixa::Desconectar()
 {
     Q_CaixaUtilizada.Desconectar();
@@ -73,22 +109,10 @@ void TVerificacaoCaixa::VerificarPreEtiqueta(TCaixa& caixa)
     caixa.vEmpresa = Q_PreEtiquetaCaixa.FieldByName("codigo_empresa").AsFloat();
     FJanela.Monitoragem("vLinhaProducao: " + TextoNumero(caixa.vLinhaProducao));
     FJanela.Monitoragem("vEmpresa: " + TextoNumero(caixa.vEmpresa));
-    VerificarLinha(caixa);
+    AbrirLinhaCaixa(caixa);
     if (Q_PreEtiquetaCaixa.FieldByName("amostra").AsString() == "S"
         && Q_PreEtiquetaCaixa.FieldByName("data_coleta_amostra").IsNull())
         caixa.vERRO = ERRO_0018;
-}
-
-void TVerificacaoCaixa::VerificarLinha(TCaixa& caixa)
-{
-    Q_LinhaProducao.Close();
-    Q_LinhaProducao.ParamByName("id_linha_producao").AsFloat(caixa.vLinhaProducao);
-    Q_LinhaProducao.Open();
-    if (Q_LinhaProducao.IsEmpty())
-        caixa.vERRO = ERRO_0014;
-    else
-        caixa.vImprimiEtiquetaErro =
-            static_cast<int>(Q_LinhaProducao.FieldByName("imprime_etiqueta_erro").AsInteger());
 }
 
 // Weight (position 26 on, grams) and piece count (positions 23-24) of the box string; a piece

@@ -18,12 +18,17 @@ public:
     // Fills the product, pre-label, line, company, weight and pieces of the box of FRetorno; a
     // failing check leaves its text in vERRO and stops the checks.
     void Verificar(TCaixa& caixa);
+    // The reader line's barcode (pre-label at positions 10-19): its pre-label and line, the
+    // line's weighing time-out in LIMITE; false with vERRO set.
+    bool VerificarPreEtiquetaLeitor(TCaixa& caixa, const QString& codigoBarras, int& limite);
+    // Opens the row of the box's line vLinhaProducao and takes its error-label option; false with
+    // ERROR_0014 when the line does not exist.
+    bool AbrirLinhaCaixa(TCaixa& caixa);
     void Desconectar();
 
 private:
     void LerCaixa(TCaixa& caixa);
     void VerificarPreEtiqueta(TCaixa& caixa);
-    void VerificarLinha(TCaixa& caixa);
     void VerificarPesoEPecas(TCaixa& caixa);
 
     TQuery& Q_LinhaProducao;
