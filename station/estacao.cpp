@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -41,22 +42,29 @@ TEstacao::TEstacao(const QString& conexao, QObject* parent)
 
 TEstacao::~TEstacao()
 {
-    if (FThread) {
-        disconnect(FThread, nullptr, this, nullptr);
-        AguardarFimThread();
-    }
+    FEncerrando = true;
+    TimerThread->stop();
+    AguardarFimThreads();
     FecharDispositivos();
 }
 
-// The box in hand is finished and answered before the links close (its answer leaves through the
-// station's thread, which goes on running meanwhile). A thread that does not end in time is stuck
+// The boxes in hand are finished and answered before the links close (their answers leave through
+// the station's thread, which goes on running meanwhile): the current thread's and those of the
+// threads it replaced that are still finishing theirs. A thread that does not end in time is stuck
 // beyond repair: the process ends rather than close the links under it.
-void TEstacao::AguardarFimThread()
+void TEstacao::AguardarFimThreads()
 {
-    if (!FThread->isFinished())
-        FThread->SolicitarParada();
+    for (const QPointer<TThreadLeitura>& thread : std::as_const(FThreads)) {
+        if (!thread)
+            continue;
+        disconnect(thread, nullptr, this, nullptr);
+        if (!thread->isFinished())
+            thread->SolicitarParada();
+    }
     const QDeadlineTimer limite(ESPERA_FIM_THREAD);
-    while (!FThread->wait(10)) {
+    while (std::any_of(FThreads.cbegin(), FThreads.cend(), [](const QPointer<TThreadLeitura>& thread) {
+        return thread && !thread->wait(10);
+    })) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (limite.hasExpired()) {
             InterfaceOperador().RegistrarErro(
@@ -202,9 +210,12 @@ void TEstacao::FecharLinks()
 }
 
 // A set-up that failed leaves the station stopped with the reason; one the database failed comes
-// back by itself when the restart option is on.
+// back by itself when the restart option is on. A closing station starts no thread: a replacement
+// or restart due while it waits for the box in hand would leave one that nobody stops.
 bool TEstacao::CriarThread()
 {
+    if (FEncerrando)
+        return false;
     static std::atomic<quint64> sequencia{0};
     const QString nome = QString("estacao_leitura_%1").arg(++sequencia);
     auto* thread = new TThreadLeitura(*this, nome, ConexaoJanela());
@@ -229,6 +240,8 @@ bool TEstacao::CriarThread()
             ExecutarProtegido([this] { ExecutarDepoisThread(); });
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    FThreads.removeIf([](const QPointer<TThreadLeitura>& anterior) { return anterior.isNull(); });
+    FThreads.append(thread);
     FThread = thread;
     FParadaSolicitada = false;
     return true;

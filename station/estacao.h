@@ -92,16 +92,19 @@ private:
     void TentarReinicio();
     void AgendarReinicio(const QString& motivo);
     void FecharLinks();
-    void AguardarFimThread();
+    void AguardarFimThreads();
     // Runs ACAO on the station's thread: now when called there, else queued in call order.
     void NaEstacao(std::function<void()> acao);
 
     QString FConexao;
     QTimer* TimerThread = nullptr;
     QPointer<TThreadLeitura> FThread;
+    // Every thread started, the replaced ones until they have finished their boxes.
+    QList<QPointer<TThreadLeitura>> FThreads;
     bool FExecutando = false;
     bool FParadaSolicitada = false;
     bool FReinicioPendente = false;
+    bool FEncerrando = false;
     quint64 FGeracaoThread = 0;
 
     // Copies the reading thread reads from its own thread.

@@ -62,6 +62,27 @@ private:
         return Enviar(equipamento, mensagem);
     }
 
+    // The station of line 1, stopped, set up as the window sets it up.
+    void CriarEstacao()
+    {
+        TLinhasEstacao linhas(TPlantaTeste::Conexao);
+        linhas.Abrir();
+        const QList<TItemLinha> itens = linhas.Itens();
+        QCOMPARE(itens.size(), 2);
+        const int indice = itens[0].descricao == "TODAS" ? 1 : 0;
+        QCOMPARE(itens[1 - indice].descricao, QString("TODAS"));
+        QCOMPARE(itens[indice].idLinha, double(TPlantaTeste::Linha));
+        FEstacao = std::make_unique<TEstacao>(TPlantaTeste::Conexao);
+        const TLinhaSelecionada linha = linhas.Linha(indice);
+        QCOMPARE(linha.idLinhaProducao, double(TPlantaTeste::Linha));
+        QCOMPARE(linha.fornecedorEsteiraAutomat, QString("Torfresma"));
+        FEstacao->DefinirLinha(linha);
+        FEstacao->DefinirProcesso(linhas.Processo(linha.idLinhaProducao));
+        FEstacao->DefinirNomeEstacao(NomeTerminal());
+        FEstacao->DefinirPortaImpressora(linhas.PortaImpressora(NomeTerminal(), linha.codigoEmpresa));
+        QCOMPARE(FEstacao->PortaImpressora(), QString("/dev/null"));
+    }
+
     void Iniciar()
     {
         FEstacao->AlternarExecucao();
@@ -80,22 +101,7 @@ private slots:
         FPlanta->Atualizar("verto_pcp.linha_producao", {{"port_automatizacao", FPorta}, {"host_automatizacao", "127.0.0.1"}},
                            "id_linha_producao = 1");
         FPlanta->DefinirPortaImpressora("/dev/null");
-        TLinhasEstacao linhas(TPlantaTeste::Conexao);
-        linhas.Abrir();
-        const QList<TItemLinha> itens = linhas.Itens();
-        QCOMPARE(itens.size(), 2);
-        const int indice = itens[0].descricao == "TODAS" ? 1 : 0;
-        QCOMPARE(itens[1 - indice].descricao, QString("TODAS"));
-        QCOMPARE(itens[indice].idLinha, double(TPlantaTeste::Linha));
-        FEstacao = std::make_unique<TEstacao>(TPlantaTeste::Conexao);
-        const TLinhaSelecionada linha = linhas.Linha(indice);
-        QCOMPARE(linha.idLinhaProducao, double(TPlantaTeste::Linha));
-        QCOMPARE(linha.fornecedorEsteiraAutomat, QString("Torfresma"));
-        FEstacao->DefinirLinha(linha);
-        FEstacao->DefinirProcesso(linhas.Processo(linha.idLinhaProducao));
-        FEstacao->DefinirNomeEstacao(NomeTerminal());
-        FEstacao->DefinirPortaImpressora(linhas.PortaImpressora(NomeTerminal(), linha.codigoEmpresa));
-        QCOMPARE(FEstacao->PortaImpressora(), QString("/dev/null"));
+        CriarEstacao();
     }
 
     void cleanup()
@@ -244,6 +250,20 @@ private slots:
         QVERIFY(FEstacao->Executando());
         QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 6);
         QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 6);
+    }
+
+    // A station closed while its replacement keeps coming round closes: a replacement due while
+    // it waits for the box in hand starts no thread that nobody would stop.
+    void Encerrar_comSubstituicaoEmCurso_terminaSemNovaThread()
+    {
+        for (int vez = 0; vez < 5; ++vez) {
+            if (vez > 0)
+                CriarEstacao();
+            Iniciar();
+            FEstacao->DefinirIntervaloReinicio(20);
+            QCOMPARE(Enviar(StringCaixa("12345", 1001 + vez, 2, "20500")), QString("200: Transação OK"));
+            FEstacao.reset();
+        }
     }
 
     void SemTela_inicioPedido_data()
