@@ -35,7 +35,7 @@ TCaptura LerCaptura(const QString& arquivo)
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("registro de comandos ausente");
-    const QString inicioCaixa = Comandos::CaixaUtilizada();
+    const QString inicioCaixa = Comandos::PreEtiquetaCaixa();
     TCaptura captura;
     while (!f.atEnd()) {
         const TComando c = LerComando(f.readLine());

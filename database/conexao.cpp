@@ -184,6 +184,13 @@ TQuery& TConexao::ConsultaPreparada(const QString& nome, const QString& sql)
     return *consulta;
 }
 
+TQuery& TConexao::ConsultaGuardada(const QString& nome, const QString& sql)
+{
+    TQuery& consulta = ConsultaPreparada(nome, sql);
+    consulta.ManterResultado();
+    return consulta;
+}
+
 void TConexao::IniciarTransacao(const QString& nome)
 {
     QSqlDatabase banco = Banco(nome);

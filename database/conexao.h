@@ -45,6 +45,9 @@ public:
     // until the connection closes, for the short questions asked again for every box. Only the
     // connection's own thread uses it; its parameters keep the values of the last call.
     static TQuery& ConsultaPreparada(const QString& nome, const QString& sql);
+    // The same for a statement that reads only the rarely-changing tables: its results are kept
+    // while they do not change (TQuery::ManterResultado).
+    static TQuery& ConsultaGuardada(const QString& nome, const QString& sql);
 
     static void IniciarTransacao(const QString& nome);
     static void Confirmar(const QString& nome);

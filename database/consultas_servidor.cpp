@@ -5,6 +5,9 @@
 #include "query.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
 #include <QSysInfo>
 
 namespace {
@@ -71,7 +74,7 @@ QDateTime DataServidor(const QString& conexao)
 
 QVariant EmpresaAtual(const QString& conexao)
 {
-    TQuery& q = TConexao::ConsultaPreparada(conexao, "SELECT {verto.pkg_verto.get_empresa}() AS EMPRESA");
+    TQuery& q = TConexao::ConsultaGuardada(conexao, "SELECT {verto.pkg_verto.get_empresa}() AS EMPRESA");
     q.Open();
     return QVariant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
 }
@@ -138,16 +141,38 @@ QVariant ValorConfiguracao(const QString& conexao, const QString& coluna)
     return PrimeiroValor(q);
 }
 
-QVariant BuscaValor(const QString& conexao, const QString& tabela, const QString& coluna,
-                    const QString& colunaChave, const QVariant& valorChave,
-                    const QString& condicao)
+namespace {
+
+QString SQLBuscaValor(const QString& tabela, const QString& coluna, const QString& colunaChave,
+                      const QString& condicao)
 {
     QString sql = "SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1";
     if (!condicao.isEmpty())
         sql += "\nAND (" + condicao + ")";
-    TQuery& q = TConexao::ConsultaPreparada(conexao, sql);
+    return sql;
+}
+
+QVariant BuscarEm(TQuery& q, const QVariant& valorChave)
+{
     q.ParamByName("1").AsString(ComoTexto(valorChave));
     return PrimeiroValor(q);
+}
+
+} // namespace
+
+QVariant BuscaValor(const QString& conexao, const QString& tabela, const QString& coluna,
+                    const QString& colunaChave, const QVariant& valorChave,
+                    const QString& condicao)
+{
+    return BuscarEm(TConexao::ConsultaPreparada(conexao, SQLBuscaValor(tabela, coluna, colunaChave, condicao)),
+                    valorChave);
+}
+
+QVariant BuscaValorGuardado(const QString& conexao, const QString& tabela, const QString& coluna,
+                            const QString& colunaChave, const QVariant& valorChave)
+{
+    return BuscarEm(TConexao::ConsultaGuardada(conexao, SQLBuscaValor(tabela, coluna, colunaChave, {})),
+                    valorChave);
 }
 
 void LimpaClausulaIn(const QString& conexao, int chave)
@@ -186,8 +211,32 @@ QString PastaTemporaria()
     return (pasta.isEmpty() ? QStringLiteral("/tmp") : pasta) + "/";
 }
 
+namespace {
+
+// Whether the layout's use is to be stamped again on this connection: the stamp is to the second,
+// so a layout printed several times a second is stamped once.
+bool CarimboVencido(const QString& conexao, double idLayout)
+{
+    static QMutex trava;
+    static QHash<QString, QElapsedTimer> carimbos;
+    const QString chave = conexao + '\x1f' + QString::number(TConexao::Geracao(conexao)) + '\x1f'
+                          + QString::number(idLayout, 'g', 17);
+    const QMutexLocker travado(&trava);
+    if (carimbos.size() > 1024)
+        carimbos.clear();
+    QElapsedTimer& ultimo = carimbos[chave];
+    if (ultimo.isValid() && ultimo.elapsed() < 1000)
+        return false;
+    ultimo.start();
+    return true;
+}
+
+} // namespace
+
 void SetaDataUtilizacaoLayout(const QString& conexao, double idLayout)
 {
+    if (!CarimboVencido(conexao, idLayout))
+        return;
     TQuery& q = TConexao::ConsultaPreparada(conexao, "SELECT {verto_ven.pkg_layout_exp.setar_data_utilizacao}(:ID_LAYOUT_EXP)");
     q.ParamByName("ID_LAYOUT_EXP").AsFloat(idLayout);
     q.Open();

@@ -23,11 +23,16 @@ QVariant ValorConfiguracao(const QString& conexao, const QString& coluna);
 QVariant BuscaValor(const QString& conexao, const QString& tabela, const QString& coluna,
                     const QString& colunaChave, const QVariant& valorChave,
                     const QString& condicao = {});
+// The same lookup in one of the rarely-changing tables, its answers kept while they do not change.
+QVariant BuscaValorGuardado(const QString& conexao, const QString& tabela, const QString& coluna,
+                            const QString& colunaChave, const QVariant& valorChave);
 void LimpaClausulaIn(const QString& conexao, int chave);
 // Numbers (small and 32-bit integers, floats, bytes), dates and texts; anything else raises
 // "Tipo de dado inválido!" before writing.
 void InsereClausulaIn(const QString& conexao, int chave, const QVariant& valor);
 QString NomeTerminal();
 QString PastaTemporaria();
+// Stamps the layout's last use with the server's clock, at most once a second per layout and
+// connection (the stamp is to the second).
 void SetaDataUtilizacaoLayout(const QString& conexao, double idLayout);
 QString HexParaTexto(const QString& hex);

@@ -3,6 +3,7 @@
 #include "conexao.h"
 #include "erro.h"
 #include "registro_comandos.h"
+#include "versao_cadastros.h"
 
 #include <QHash>
 #include <atomic>
@@ -291,6 +292,8 @@ void TQuery::Registrar() const
 void TQuery::Open()
 {
     Close();
+    if (FManterResultado && AbrirGuardado())
+        return;
     Executar();
     const QSqlRecord registro = FQuery->record();
     for (int c = 0; c < registro.count(); ++c) {
@@ -306,6 +309,56 @@ void TQuery::Open()
     }
     FQuery->finish();
     FAtiva = true;
+    if (FManterResultado)
+        Guardar();
+}
+
+void TQuery::ManterResultado()
+{
+    FManterResultado = true;
+}
+
+bool TQuery::AbrirGuardado()
+{
+    const qint64 versao = TVersaoCadastros::Atual();
+    const quint64 geracao = TConexao::Geracao(FConexao);
+    if (versao < 0 || versao != FVersaoGuardados || geracao != FGeracaoGuardados) {
+        FGuardados.clear();
+        FVersaoGuardados = versao;
+        FGeracaoGuardados = geracao;
+        return false;
+    }
+    const auto guardado = FGuardados.constFind(ChaveValores());
+    if (guardado == FGuardados.cend())
+        return false;
+    FColunas = guardado->colunas;
+    FTiposColunas = guardado->tipos;
+    FLinhas = guardado->linhas;
+    FAtiva = true;
+    return true;
+}
+
+// Read under the version known before the statement ran: a change that came meanwhile shows as
+// a newer version at the next box, which reads again.
+void TQuery::Guardar()
+{
+    if (FVersaoGuardados < 0)
+        return;
+    constexpr int MaximoGuardados = 256;
+    if (FGuardados.size() >= MaximoGuardados)
+        FGuardados.clear();
+    FGuardados.insert(ChaveValores(), {FColunas, FTiposColunas, FLinhas});
+}
+
+QString TQuery::ChaveValores() const
+{
+    QString chave;
+    for (const auto& p : FParametros) {
+        const QVariant& valor = p->Valor();
+        chave += QString::number(static_cast<int>(p->Tipo())) + (valor.isNull() ? QString("~") : valor.toString())
+                 + QChar(0x1f);
+    }
+    return chave;
 }
 
 int TQuery::ExecSQL()
@@ -331,6 +384,7 @@ void TQuery::Desconectar()
     Close();
     FQuery.reset();
     FPreparada = false;
+    FGuardados.clear();
 }
 
 void TQuery::Next()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -77,6 +78,10 @@ public:
 
     void Open();
     int ExecSQL();                // rows affected
+    // From now on Open keeps what it read, by the values bound, and answers the same values again
+    // without a statement while the rarely-changing tables keep their version (TVersaoCadastros)
+    // and the connection stays the same. Only for statements that read nothing else.
+    void ManterResultado();
     void Close();
     // Drops the prepared statement, so that the connection can be closed; the next Open or
     // ExecSQL prepares it again.
@@ -108,6 +113,10 @@ private:
     void Executar();
     // Hands the statement and its values to the statement log.
     void Registrar() const;
+    // The result kept for the values bound now, put back as if read; whether there was one.
+    bool AbrirGuardado();
+    void Guardar();
+    QString ChaveValores() const;
     int IndiceCampo(const QString& nome) const;
     void VerificarIndice(int indice) const;
 
@@ -124,4 +133,14 @@ private:
     QVector<QMetaType> FTiposColunas;  // as the driver declares them
     QVector<QVector<QVariant>> FLinhas;
     int FLinha = 0;
+
+    struct TResultadoGuardado {
+        QStringList colunas;
+        QVector<QMetaType> tipos;
+        QVector<QVector<QVariant>> linhas;
+    };
+    bool FManterResultado = false;
+    qint64 FVersaoGuardados = -1;
+    quint64 FGeracaoGuardados = 0;
+    QHash<QString, TResultadoGuardado> FGuardados;
 };

@@ -39,7 +39,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayout(bool secundario)
     if (secundario && !temSecundario)
         return true;
     const double id = secundario ? FEtiqueta.idLayoutImpressaoSecundaria : FEtiqueta.idLayoutImpressao;
-    TQuery& cabecalho = TConexao::ConsultaPreparada(
+    TQuery& cabecalho = TConexao::ConsultaGuardada(
         FConexao, "SELECT id_layout_exp, descricao, sql, ativo, novo_layout, prefixo, extensao, tipo, "
                   "       id_idioma "
                   "  FROM verto_ven.layout_exp WHERE id_layout_exp = :id_layout_exp");

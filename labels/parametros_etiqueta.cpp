@@ -23,7 +23,7 @@ QString Verifique(const QString& inicio, const QString& id)
 // The layout's data query and its template for the resolution, after the checks of what is empty.
 TModeloLayout LerModelo(const QString& conexao, double idLayout, const QString& resolucao)
 {
-    TQuery& q = TConexao::ConsultaPreparada(
+    TQuery& q = TConexao::ConsultaGuardada(
         conexao, "SELECT sql, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi "
                  "  FROM verto_ven.layout_exp "
                  " WHERE id_layout_exp = :id_layout_exp AND novo_layout = 1");
@@ -122,7 +122,7 @@ void TParametrosEtiquetaList::VincularParametros(TQuery& q) const
 
 QString TParametrosEtiquetaList::ResolucaoEstacao() const
 {
-    TQuery& q = TConexao::ConsultaPreparada(
+    TQuery& q = TConexao::ConsultaGuardada(
         FConexao, "SELECT resolucao_impressora_zebra FROM verto_pcp.parametro_balanca "
                   " WHERE codigo_empresa = :codigo_empresa AND estacao = :estacao");
     q.ParamByName("codigo_empresa").AsInteger(EmpresaAtual(FConexao).toInt());

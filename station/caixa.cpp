@@ -24,4 +24,5 @@ void TCaixa::Zerar()
     vIdLoteEntrada = 0;
     vPesoPadraoReal = 0;
     vIdProcesso = 0;
+    FDataServidor = {};
 }

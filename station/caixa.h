@@ -22,6 +22,7 @@ struct TCaixa {
     QString FPesoUN;
     int vLinhaProducao = 0;
     double vEmpresa = 0;                 // company of the box's line
+    QDateTime FDataServidor;             // the server's time, read once a box with its pre-label
     int vImprimiEtiquetaErro = 0;
     double Peso_Gravar = 0;              // kg
     double vPesoPadraoReal = 0;

@@ -260,6 +260,7 @@ void TThreadLeitura::ExecutarCaminhoErro()
     }
     ResponderEquipamento("400: " + FCaixa.vERRO);
     if (FCaixa.vImprimiEtiquetaErro == 1) {
+        FRegistro.AtualizarCadastros(FCaixa);
         Monitoragem("Inicio Impressao Erro");
         FRegistro.Entrega().ImpressaoErro(1, FCaixa.idioma_padrao, QString::number(static_cast<qint64>(idAuditoria)));
         Monitoragem("Fim Impressao Erro");

@@ -9,7 +9,6 @@ namespace Comandos {
 
 // --- box registration ---------------------------------------------------------------------
 // :id_pre_etiqueta -> QTDE: success audit rows with a stock entry of that pre-label.
-QString CaixaUtilizada();
 // :id_pre_etiqueta -> id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra,
 // codigo_empresa (of the pre-label's line).
 QString PreEtiquetaCaixa();
@@ -27,8 +26,7 @@ QString PreEtiquetaAlfa();
 // port_automatizacao.
 QString LinhaProducao();
 // :codigo_empresa -> the plant parameters joined with the company's box-number parameters and
-// company: producao, reprocessamento, reclassificacao, hora_inicio_dia, hora_transacao (the
-// server's clock as "HH24:MI"), informar_layout_reprocesso, tara_carretilha, tara_gancheira,
+// company: producao, reprocessamento, reclassificacao, hora_inicio_dia, informar_layout_reprocesso, tara_carretilha, tara_gancheira,
 // utiliza_controle_producao, id_tabela_pcp, habilitado_ue, imprime_empresa, sif,
 // formato_numero_caixa.
 QString Parametros();

@@ -1,20 +1,25 @@
 #include "comandos_estacao.h"
+#include "versao_cadastros.h"
 
 #include "validacao_etiqueta.h"
 
-QString Comandos::CaixaUtilizada()
-{
-    return "SELECT COUNT(*) AS QTDE FROM verto_pcp.producao_automatica "
-           "WHERE id_pre_etiqueta = :id_pre_etiqueta AND id_lote_entrada IS NOT NULL";
-}
-
+// The box's first statement: one row whether its pre-label exists or not, with the pre-label and
+// its line's company (null when either is missing), whether the pre-label is already in stock,
+// the version of the rarely-changing tables and the server's time.
 QString Comandos::PreEtiquetaCaixa()
 {
-    return "SELECT pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra, "
-           "       lp.codigo_empresa "
-           "  FROM verto_pcp.pre_etiqueta pe "
-           "  JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = pe.id_linha_producao "
-           " WHERE pe.id_pre_etiqueta = :id_pre_etiqueta";
+    return "SELECT p.id_pre_etiqueta, p.id_linha_producao, p.amostra, p.data_coleta_amostra, "
+           "       p.codigo_empresa, "
+           "       (SELECT COUNT(*) FROM verto_pcp.producao_automatica "
+           "         WHERE id_pre_etiqueta = :id_pre_etiqueta AND id_lote_entrada IS NOT NULL) AS qtde_utilizada, "
+           "       " + TVersaoCadastros::Expressao() + " AS versao_cadastros, "
+           "       {agora} AS data_servidor "
+           "  FROM (SELECT 1 AS um) u "
+           "  LEFT JOIN (SELECT pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, "
+           "                    pe.data_coleta_amostra, lp.codigo_empresa "
+           "               FROM verto_pcp.pre_etiqueta pe "
+           "               JOIN verto_pcp.linha_producao lp ON lp.id_linha_producao = pe.id_linha_producao "
+           "              WHERE pe.id_pre_etiqueta = :id_pre_etiqueta) p ON 1 = 1";
 }
 
 QString Comandos::PreEtiquetaAlfa()
@@ -50,7 +55,7 @@ QString Comandos::LinhaProducao()
 QString Comandos::Parametros()
 {
     return "SELECT p.codigo_empresa, p.producao, p.reprocessamento, p.reclassificacao, "
-           "       p.hora_inicio_dia, SUBSTR(CAST({agora} AS varchar(19)), 12, 5) AS hora_transacao, "
+           "       p.hora_inicio_dia, "
            "       p.informar_layout_reprocesso, p.tara_carretilha, p.tara_gancheira, "
            "       p.utiliza_controle_producao, p.id_tabela_pcp, p.habilitado_ue, "
            "       pne.imprime_empresa, pne.formato_numero_caixa, e.sif "

@@ -1,5 +1,6 @@
 #include "entrega_etiqueta.h"
 
+#include "comandos_estacao.h"
 #include "consultas_servidor.h"
 #include "erros_caixa.h"
 #include "gera_etiqueta_testeira.h"
@@ -29,8 +30,20 @@ TEntregaEtiqueta::TEntregaEtiqueta(const QString& conexao, TParametrosPlanta& pa
       Q_LinhaProducao(linha),
       FJanela(janela),
       FOpcoes(opcoes),
-      FGravacao(gravacao)
+      FGravacao(gravacao),
+      Q_ParametrosProducao(conexao, Comandos::ParametrosProducao())
 {
+    Q_ParametrosProducao.ManterResultado();
+}
+
+QString TEntregaEtiqueta::PortaImpressora()
+{
+    Q_ParametrosProducao.ParamByName("NOME_ESTACAO").AsString(FJanela.NomeEstacao());
+    Q_ParametrosProducao.ParamByName("CODIGO_EMPRESA").AsFloat(FJanela.LinhaSelecionada().codigoEmpresa);
+    Q_ParametrosProducao.Open();
+    if (Q_ParametrosProducao.IsEmpty())
+        return FJanela.PortaImpressora();
+    return Q_ParametrosProducao.FieldByName("porta_impressora_1").AsString();
 }
 
 TEntregaEtiqueta::~TEntregaEtiqueta() = default;
@@ -62,7 +75,7 @@ bool TEntregaEtiqueta::ImpressaoErro(int qtd, double idiomaEtiqueta, const QStri
         TEtiqueta etq;
         etq.imprimeTesteira = true;
         etq.usaSpoolImpressora = true;
-        etq.portaImpressora = FJanela.PortaImpressora().trimmed();
+        etq.portaImpressora = PortaImpressora().trimmed();
         etq.idLayoutImpressao = Q_LinhaProducao.Active()
                                     ? Q_LinhaProducao.FieldByName("id_layout_pre_etq_erro").AsFloat()
                                     : 0;
@@ -121,7 +134,7 @@ TEtiqueta TEntregaEtiqueta::MontarEtiquetaCaixa(TCaixa& caixa, int quantidade, c
     etq.unidadeMedidaProduto = CampoAberto(FEscolhaOrdem.Detalhes(), "tipo_unidade_medida").AsString();
     etq.idIdioma = FOpcoes.idioma != 0 ? FOpcoes.idioma : caixa.idioma_padrao;
     etq.idLayoutImpressao = FDadosEmbalagem.BuscaLayoutImpressao(caixa);
-    etq.portaImpressora = FJanela.PortaImpressora();
+    etq.portaImpressora = PortaImpressora();
     etq.pesoMinimo = caixa.peso_minimo;
     etq.pesoMaximo = caixa.peso_maximo;
     etq.codigoSif = FParametros.Campo("sif").AsString();

@@ -42,6 +42,9 @@ private:
     bool ImprimirEtiqueta(const TEtiqueta& etq, const QString& antes, const QString& depois);
     void DefinirMovimento(TCaixa& caixa, TEtiqueta& etq);
     void DefinirDatasProduto(const TCaixa& caixa, TEtiqueta& etq);
+    // The workstation's printer port as its parameters stand now (a port changed while the
+    // station runs is followed by the next label); the one chosen at start when it has none.
+    QString PortaImpressora();
     void Monitoragem(const QString& mensagem) { FJanela.Monitoragem(mensagem); }
 
     QString FConexao;
@@ -52,5 +55,6 @@ private:
     TJanelaEstacao& FJanela;
     const TOpcoesEstacao& FOpcoes;
     TGravacaoCaixa& FGravacao;
+    TQuery Q_ParametrosProducao;
     std::shared_ptr<TGeraEtiquetaTesteira> v_gera_etiqueta;
 };

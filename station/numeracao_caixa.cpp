@@ -9,13 +9,15 @@ TNumeracaoCaixa::TNumeracaoCaixa(const QString& conexao)
       Q_FabricaLinha(conexao, Comandos::FabricaLinha()),
       Q_ParametroNumeroEtiqueta(conexao, Comandos::ParametroNumeroEtiqueta())
 {
+    Q_FabricaLinha.ManterResultado();
+    Q_ParametroNumeroEtiqueta.ManterResultado();
 }
 
 QString TNumeracaoCaixa::GeraNumeroCaixa(const TCaixa& caixa)
 {
     const QString codigoFabrica = LerCodigoFabrica(caixa.vLinhaProducao);
     try {
-        const QVariant empresa = BuscaValor(FConexao, "VERTO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA",
+        const QVariant empresa = BuscaValorGuardado(FConexao, "VERTO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA",
                                             "ID_LINHA_PRODUCAO", double(caixa.vLinhaProducao));
         if (empresa.isNull())
             return {};

@@ -6,6 +6,7 @@
 TParametrosPlanta::TParametrosPlanta(const QString& conexao, const TJanelaEstacao& janela)
     : FConexao(conexao), FJanela(janela), Q_Parametros(conexao, Comandos::Parametros())
 {
+    Q_Parametros.ManterResultado();
 }
 
 void TParametrosPlanta::ReabrirParametros()
@@ -22,13 +23,24 @@ TCampo TParametrosPlanta::Campo(const QString& coluna)
     return Q_Parametros.FieldByName(coluna);
 }
 
+QDateTime TParametrosPlanta::DataServidorCaixa() const
+{
+    return FDataServidor.isValid() ? FDataServidor : DataServidor(FConexao);
+}
+
+QString TParametrosPlanta::HoraTransacao() const
+{
+    return DataServidorCaixa().toString("HH:mm");
+}
+
 QDateTime TParametrosPlanta::DiaProducao() const
 {
-    const QDate hoje = DataServidor(FConexao).date();
+    const QDateTime agora = DataServidorCaixa();
+    const QDate hoje = agora.date();
     if (!Q_Parametros.Active())
         return hoje.startOfDay();
     const QString inicioDia = Q_Parametros.FieldByName("hora_inicio_dia").AsString();
-    const QString horaTransacao = Q_Parametros.FieldByName("hora_transacao").AsString();
+    const QString horaTransacao = agora.toString("HH:mm");
     if (!inicioDia.isEmpty() && horaTransacao < inicioDia)
         return hoje.addDays(-1).startOfDay();
     return hoje.startOfDay();

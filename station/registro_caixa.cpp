@@ -2,6 +2,7 @@
 
 #include "comandos_estacao.h"
 #include "consultas_servidor.h"
+#include "versao_cadastros.h"
 
 TRegistroCaixa::TRegistroCaixa(const QString& conexao, TJanelaEstacao& janela, TOpcoesEstacao& opcoes)
     : FConexao(conexao),
@@ -20,6 +21,7 @@ TRegistroCaixa::TRegistroCaixa(const QString& conexao, TJanelaEstacao& janela, T
 bool TRegistroCaixa::Registrar(TCaixa& caixa)
 {
     FVerificacaoCaixa.Verificar(caixa);
+    FParametros.DefinirDataServidor(caixa.FDataServidor);
     if (caixa.vERRO.isEmpty())
         EscolherOrdemProducao(caixa);
     if (caixa.vERRO.isEmpty())
@@ -43,6 +45,15 @@ void TRegistroCaixa::Desconectar()
     FEscolhaOrdem.Desconectar();
     FDadosEmbalagem.Desconectar();
     FGravacao.Desconectar();
+}
+
+void TRegistroCaixa::AtualizarCadastros(const TCaixa& caixa)
+{
+    if (caixa.FDataServidor.isValid())
+        return;
+    TVersaoCadastros::Ler(FConexao);
+    if (Q_LinhaProducao.Active())
+        Q_LinhaProducao.Open();
 }
 
 void TRegistroCaixa::EscolherOrdemProducao(TCaixa& caixa)

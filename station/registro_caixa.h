@@ -27,6 +27,10 @@ public:
     // errors raise EErroBanco. A stored box whose label was not printed leaves ERROR_9992 in vERRO.
     bool Registrar(TCaixa& caixa);
     void Desconectar();
+    // For a box refused before its first statement: the version of the rarely-changing tables
+    // read now and the line's row read again under it, so that its error label sees every
+    // change made before it came.
+    void AtualizarCadastros(const TCaixa& caixa);
 
     TVerificacaoCaixa& Verificacao() { return FVerificacaoCaixa; }
     TGravacaoCaixa& Gravacao() { return FGravacao; }

@@ -62,6 +62,7 @@ TSeparacaoLote::TSeparacaoLote(const QString& conexao)
       Q_InsereLoteSeparacao(conexao, Comandos::InsereLoteSeparacao()),
       Q_AtualizaPreEtiqueta(conexao, Comandos::AtualizaPreEtiquetaLote())
 {
+    Q_DestinoOP.ManterResultado();
 }
 
 TResultadoLote TSeparacaoLote::Separar(const TCaixaLote& caixa)

@@ -5,15 +5,16 @@
 #include "erros_caixa.h"
 #include "string_caixa.h"
 #include "texto_numero.h"
+#include "versao_cadastros.h"
 
 using namespace ErrosCaixa;
 
 TVerificacaoCaixa::TVerificacaoCaixa(const QString& conexao, TQuery& linha, TJanelaEstacao& janela)
     : Q_LinhaProducao(linha),
       FJanela(janela),
-      Q_CaixaUtilizada(conexao, Comandos::CaixaUtilizada()),
       Q_PreEtiquetaCaixa(conexao, Comandos::PreEtiquetaCaixa())
 {
+    Q_LinhaProducao.ManterResultado();
 }
 
 void TVerificacaoCaixa::Verificar(TCaixa& caixa)
@@ -35,10 +36,8 @@ bool TVerificacaoCaixa::VerificarPreEtiquetaLeitor(TCaixa& caixa, const QString&
         caixa.vERRO = ERRO_0001;
         return false;
     }
-    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
-    Q_PreEtiquetaCaixa.Open();
     caixa.vLinhaProducao = 0;
-    if (Q_PreEtiquetaCaixa.IsEmpty()) {
+    if (!AbrirPreEtiqueta(caixa, id)) {
         caixa.vERRO = ERRO_0004;
         return false;
     }
@@ -64,8 +63,18 @@ bool TVerificacaoCaixa::AbrirLinhaCaixa(TCaixa& caixa)
 
 void TVerificacaoCaixa::Desconectar()
 {
-    Q_CaixaUtilizada.Desconectar();
     Q_PreEtiquetaCaixa.Desconectar();
+}
+
+// The box's first statement; whether its pre-label exists. The version of the rarely-changing
+// tables it reads is the one the box's other reads are kept under.
+bool TVerificacaoCaixa::AbrirPreEtiqueta(TCaixa& caixa, double id)
+{
+    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
+    Q_PreEtiquetaCaixa.Open();
+    TVersaoCadastros::Definir(Q_PreEtiquetaCaixa.FieldByName("versao_cadastros").AsInteger());
+    caixa.FDataServidor = Q_PreEtiquetaCaixa.FieldByName("data_servidor").AsDateTime();
+    return !Q_PreEtiquetaCaixa.FieldByName("id_pre_etiqueta").IsNull();
 }
 
 // Product code and pre-label id of the box string (positions 1-9 and 10-19); either one empty,
@@ -87,21 +96,18 @@ void TVerificacaoCaixa::LerCaixa(TCaixa& caixa)
 // collected.
 void TVerificacaoCaixa::VerificarPreEtiqueta(TCaixa& caixa)
 {
-    Q_CaixaUtilizada.ParamByName("id_pre_etiqueta").AsFloat(ConverterNumero(caixa.FNumeroCaixa, 0));
-    Q_CaixaUtilizada.Open();
-    if (Q_CaixaUtilizada.FieldByName("QTDE").AsInteger() > 0) {
+    double id = 0;
+    LerNumero(caixa.FNumeroCaixa, id);
+    caixa.vLinhaProducao = 0;
+    caixa.vEmpresa = 0;
+    const bool existe = AbrirPreEtiqueta(caixa, id);
+    if (Q_PreEtiquetaCaixa.FieldByName("qtde_utilizada").AsInteger() > 0) {
         caixa.vERRO = ERRO_0005;
         return;
     }
     FJanela.Monitoragem("Valida se existe a pré etiqueta e adiquire a linha de produção");
     FJanela.Monitoragem("FNumeroCaixa: " + caixa.FNumeroCaixa);
-    double id = 0;
-    LerNumero(caixa.FNumeroCaixa, id);
-    Q_PreEtiquetaCaixa.ParamByName("id_pre_etiqueta").AsFloat(id);
-    Q_PreEtiquetaCaixa.Open();
-    caixa.vLinhaProducao = 0;
-    caixa.vEmpresa = 0;
-    if (Q_PreEtiquetaCaixa.IsEmpty()) {
+    if (!existe) {
         caixa.vERRO = ERRO_0004;
         return;
     }

@@ -30,9 +30,9 @@ private:
     void LerCaixa(TCaixa& caixa);
     void VerificarPreEtiqueta(TCaixa& caixa);
     void VerificarPesoEPecas(TCaixa& caixa);
+    bool AbrirPreEtiqueta(TCaixa& caixa, double id);
 
     TQuery& Q_LinhaProducao;
     TJanelaEstacao& FJanela;
-    TQuery Q_CaixaUtilizada;
     TQuery Q_PreEtiquetaCaixa;
 };

@@ -1401,6 +1401,93 @@ REVOKE ALL ON verto.senha_papel FROM PUBLIC;
 REVOKE ALL ON FUNCTION verto.definir_senha_papel(text, text) FROM PUBLIC;
 
 -- ============================================================================================
+-- Version of the rarely-changing tables
+--
+-- One counter per schema, raised by every change of the tables the stations keep in memory
+-- (lines, plant and workstation parameters, orders and their items, products, label layouts but
+-- their last use, destinations, companies, movement kinds). A box reads the counters with its
+-- first statement; a station drops what it kept the moment they moved.
+-- ============================================================================================
+CREATE TABLE IF NOT EXISTS verto_pcp.versao_cadastro (
+    id                                 integer PRIMARY KEY CHECK (id = 1),
+    valor                              bigint NOT NULL
+);
+INSERT INTO verto_pcp.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
+
+CREATE TABLE IF NOT EXISTS verto_ven.versao_cadastro (
+    id                                 integer PRIMARY KEY CHECK (id = 1),
+    valor                              bigint NOT NULL
+);
+INSERT INTO verto_ven.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
+
+CREATE TABLE IF NOT EXISTS verto_pec.versao_cadastro (
+    id                                 integer PRIMARY KEY CHECK (id = 1),
+    valor                              bigint NOT NULL
+);
+INSERT INTO verto_pec.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
+
+CREATE TABLE IF NOT EXISTS verto_fis.versao_cadastro (
+    id                                 integer PRIMARY KEY CHECK (id = 1),
+    valor                              bigint NOT NULL
+);
+INSERT INTO verto_fis.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
+
+CREATE TABLE IF NOT EXISTS verto_mat.versao_cadastro (
+    id                                 integer PRIMARY KEY CHECK (id = 1),
+    valor                              bigint NOT NULL
+);
+INSERT INTO verto_mat.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
+
+CREATE OR REPLACE FUNCTION verto.tg_versao_cadastro()
+RETURNS trigger
+LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog
+AS $$
+BEGIN
+    EXECUTE format('UPDATE %I.versao_cadastro SET valor = valor + 1', TG_TABLE_SCHEMA);
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.linha_producao
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.parametros
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.parametro_balanca
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.parametro_numero_etiqueta
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.tabela_pcp
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.item_tabela_pcp
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR DELETE OR TRUNCATE OR UPDATE OF id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, prefixo, extensao, tipo, id_idioma ON verto_ven.layout_exp
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_ven.produto
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_ven.ordem_venda
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pec.destino_abate
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_fis.empresa
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_mat.tipo_movimentacao
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+
+-- ============================================================================================
 -- Role and privileges
 --
 -- The stations enable the role verto_user after connecting. It is created here when missing

@@ -1085,6 +1085,189 @@ BEGIN
 END;
 
 -- ============================================================================================
+-- Version of the rarely-changing tables
+--
+-- One counter per schema, raised by every change of the tables the stations keep in memory
+-- (lines, plant and workstation parameters, orders and their items, products, label layouts but
+-- their last use, destinations, companies, movement kinds). A box reads the counters with its
+-- first statement; a station drops what it kept the moment they moved.
+-- ============================================================================================
+CREATE TABLE IF NOT EXISTS verto_pcp.versao_cadastro (
+    id                                 INTEGER PRIMARY KEY CHECK (id = 1),
+    valor                              INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO verto_pcp.versao_cadastro (id, valor) VALUES (1, 0);
+
+CREATE TABLE IF NOT EXISTS verto_ven.versao_cadastro (
+    id                                 INTEGER PRIMARY KEY CHECK (id = 1),
+    valor                              INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO verto_ven.versao_cadastro (id, valor) VALUES (1, 0);
+
+CREATE TABLE IF NOT EXISTS verto_pec.versao_cadastro (
+    id                                 INTEGER PRIMARY KEY CHECK (id = 1),
+    valor                              INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO verto_pec.versao_cadastro (id, valor) VALUES (1, 0);
+
+CREATE TABLE IF NOT EXISTS verto_fis.versao_cadastro (
+    id                                 INTEGER PRIMARY KEY CHECK (id = 1),
+    valor                              INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO verto_fis.versao_cadastro (id, valor) VALUES (1, 0);
+
+CREATE TABLE IF NOT EXISTS verto_mat.versao_cadastro (
+    id                                 INTEGER PRIMARY KEY CHECK (id = 1),
+    valor                              INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO verto_mat.versao_cadastro (id, valor) VALUES (1, 0);
+
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_linha_producao_versao_i AFTER INSERT ON linha_producao
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_linha_producao_versao_e AFTER DELETE ON linha_producao
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_linha_producao_versao_a AFTER UPDATE ON linha_producao
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametros_versao_i AFTER INSERT ON parametros
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametros_versao_e AFTER DELETE ON parametros
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametros_versao_a AFTER UPDATE ON parametros
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametro_balanca_versao_i AFTER INSERT ON parametro_balanca
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametro_balanca_versao_e AFTER DELETE ON parametro_balanca
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametro_balanca_versao_a AFTER UPDATE ON parametro_balanca
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametro_numero_etiqueta_versao_i AFTER INSERT ON parametro_numero_etiqueta
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametro_numero_etiqueta_versao_e AFTER DELETE ON parametro_numero_etiqueta
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_parametro_numero_etiqueta_versao_a AFTER UPDATE ON parametro_numero_etiqueta
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_tabela_pcp_versao_i AFTER INSERT ON tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_tabela_pcp_versao_e AFTER DELETE ON tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_tabela_pcp_versao_a AFTER UPDATE ON tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_item_tabela_pcp_versao_i AFTER INSERT ON item_tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_item_tabela_pcp_versao_e AFTER DELETE ON item_tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_item_tabela_pcp_versao_a AFTER UPDATE ON item_tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_layout_exp_versao_i AFTER INSERT ON layout_exp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_layout_exp_versao_e AFTER DELETE ON layout_exp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_layout_exp_versao_a AFTER UPDATE OF id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, prefixo, extensao, tipo, id_idioma ON layout_exp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_produto_versao_i AFTER INSERT ON produto
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_produto_versao_e AFTER DELETE ON produto
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_produto_versao_a AFTER UPDATE ON produto
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_ordem_venda_versao_i AFTER INSERT ON ordem_venda
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_ordem_venda_versao_e AFTER DELETE ON ordem_venda
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_ordem_venda_versao_a AFTER UPDATE ON ordem_venda
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pec.tg_destino_abate_versao_i AFTER INSERT ON destino_abate
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pec.tg_destino_abate_versao_e AFTER DELETE ON destino_abate
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pec.tg_destino_abate_versao_a AFTER UPDATE ON destino_abate
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_fis.tg_empresa_versao_i AFTER INSERT ON empresa
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_fis.tg_empresa_versao_e AFTER DELETE ON empresa
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_fis.tg_empresa_versao_a AFTER UPDATE ON empresa
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_mat.tg_tipo_movimentacao_versao_i AFTER INSERT ON tipo_movimentacao
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_mat.tg_tipo_movimentacao_versao_e AFTER DELETE ON tipo_movimentacao
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_mat.tg_tipo_movimentacao_versao_a AFTER UPDATE ON tipo_movimentacao
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+
+-- ============================================================================================
 -- Schema version
 -- ============================================================================================
 INSERT OR IGNORE INTO verto.versao_esquema (versao, data_criacao)

@@ -186,7 +186,7 @@ void TTesteDadosEmbalagem::calcularDataProducao()
     QFETCH(int, esperado);
     TEmbalagem t(FJanela);
     t.parametros.ReabrirParametros();
-    const QString agora = t.parametros.Campo("hora_transacao").AsString();
+    const QString agora = t.parametros.HoraTransacao();
     if (agora >= "23:57")
         QSKIP("Perto da meia-noite do servidor o dia pode mudar durante o teste.");
     const QString inicio = inicioDia.isEmpty() ? QString()

@@ -270,7 +270,7 @@ private slots:
                                                               : QVariant()}},
                                {});
             Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
-            horaServidor = FEscolha->parametros.Campo("hora_transacao").AsString();
+            horaServidor = FEscolha->parametros.HoraTransacao();
             if (horaServidor == agora.toString("HH:mm"))
                 break;
         }
