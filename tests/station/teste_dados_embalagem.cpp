@@ -2,6 +2,7 @@
 // printed dates, validity, weight, piece and lot values of the chosen item, tare, piece control
 // and label layout.
 #include "consultas_servidor.h"
+#include "dialeto.h"
 #include "erro.h"
 #include "planta_teste.h"
 #include "comandos_estacao.h"
@@ -128,9 +129,8 @@ void TTesteDadosEmbalagem::cleanup()
 
 void TTesteDadosEmbalagem::AbrirDetalhes(TEmbalagem& t, TDetalhes detalhes)
 {
-    LimpaClausulaIn(TPlantaTeste::Conexao, 9);
-    InsereClausulaIn(TPlantaTeste::Conexao, 9, double(TPlantaTeste::Ordem));
     t.Q_OrdemProducao.Close();
+    t.Q_OrdemProducao.ParamByName("ordens").AsString(TextoListaNumeros({double(TPlantaTeste::Ordem)}));
     t.Q_OrdemProducao.ParamByName("codigo_produto").AsString(TPlantaTeste::CodigoProduto);
     t.Q_OrdemProducao.ParamByName("id_linha_producao").AsFloat(TPlantaTeste::Linha);
     t.Q_OrdemProducao.Open();
