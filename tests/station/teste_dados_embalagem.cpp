@@ -96,6 +96,8 @@ private slots:
     void calcularDataProducao_data();
     void calcularDataProducao();
     void usarDatasDoItem();
+    void usarHoraInformadaDoServidor_data();
+    void usarHoraInformadaDoServidor();
     void calcularDataValidade_data();
     void calcularDataValidade();
     void calcularLimitesDoItem_data();
@@ -224,6 +226,29 @@ void TTesteDadosEmbalagem::usarDatasDoItem()
     QCOMPARE(t.caixa.data_impressa, etiqueta);
     QCOMPARE(t.caixa.data_abate, abate);
     QCOMPARE(t.caixa.p_data, producao);
+}
+
+void TTesteDadosEmbalagem::usarHoraInformadaDoServidor_data()
+{
+    QTest::addColumn<bool>("abateNoItem");
+    QTest::newRow("item sem abate: a hora informada") << false;
+    QTest::newRow("abate do item") << true;
+}
+
+// The server's time given to the step stands for the server's clock.
+void TTesteDadosEmbalagem::usarHoraInformadaDoServidor()
+{
+    QFETCH(bool, abateNoItem);
+    const QDateTime abate = FPlanta->Hoje().addDays(-4).addSecs(8 * 3600);
+    const QDateTime informada = FPlanta->Hoje().addDays(-9).addSecs(3 * 3600 + 25 * 60 + 7);
+    AtualizarItem({{"data_abate", abateNoItem ? QVariant(abate) : QVariant()}});
+    TEmbalagem t(FJanela);
+    t.parametros.ReabrirParametros();
+    AbrirDetalhes(t);
+
+    t.dados.CalculaDatasProducao(t.caixa, informada);
+
+    QCOMPARE(t.caixa.data_abate, abateNoItem ? abate : informada);
 }
 
 void TTesteDadosEmbalagem::calcularDataValidade_data()
