@@ -38,6 +38,7 @@ TTipoDado TDialeto::TipoValor(const QVariant& valor) const
 QString TDialeto::TraduzirSQL(const QString& sql) const
 {
     static const QRegularExpression marcador(R"(\{([A-Za-z_][A-Za-z0-9_.]*)\})");
+    static const QRegularExpression lista(R"(\{lista_numeros (:[A-Za-z_][A-Za-z0-9_]*)\})");
     QString resultado;
     resultado.reserve(sql.size());
     qsizetype i = 0;
@@ -47,6 +48,13 @@ QString TDialeto::TraduzirSQL(const QString& sql) const
             const qsizetype ate = fim < 0 ? sql.size() : fim + 1;
             resultado += QStringView(sql).mid(i, ate - i);
             i = ate;
+            continue;
+        }
+        const auto l = lista.match(sql, i, QRegularExpression::NormalMatch,
+                                   QRegularExpression::AnchorAtOffsetMatchOption);
+        if (l.hasMatch()) {
+            resultado += SQLListaNumeros(l.captured(1));
+            i = l.capturedEnd();
             continue;
         }
         const auto m = marcador.match(sql, i, QRegularExpression::NormalMatch,
@@ -88,6 +96,14 @@ QDateTime LerDataHora(const QString& texto)
     if (d.isValid() && d.timeSpec() != Qt::LocalTime)
         d = QDateTime(d.date(), d.time());
     return d;
+}
+
+QString TextoListaNumeros(const QList<double>& numeros)
+{
+    QStringList textos;
+    for (const double numero : numeros)
+        textos.append(QString::number(numero, 'f', 0));
+    return textos.join(',');
 }
 
 QString LiteralSQL(const QString& texto)

@@ -12,6 +12,9 @@
 //      {usuario}  the user the database reports as connected
 //      {schema.pacote.rotina} or {schema.rotina}  a stored routine, called with its arguments
 //                 after the closing brace: {verto.pkg_verto.get_empresa}()
+//      {lista_numeros :nome}  a subquery of the whole numbers of the parameter :nome, bound as
+//                 their text separated by commas (TextoListaNumeros; empty for none), for
+//                 "coluna IN {lista_numeros :nome}" (SQLListaNumeros)
 //  - SQLProximoValor: the statement that draws the next value of a named sequence.
 // On PostgreSQL a parameter whose type the statement does not fix (a bare item of a select list,
 // an argument of an overloaded routine) needs a CAST.
@@ -56,6 +59,7 @@
 #include "configuracao.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlError>
 #include <QSqlDatabase>
 #include <QString>
@@ -91,6 +95,8 @@ public:
     // MASCARA is the mask itself (not an SQL literal); empty for the number's plain text.
     virtual QString SQLNumeroFormatado(const QString& expressao, const QString& mascara) const = 0;
     virtual QString SQLDataFormatada(const QString& expressao, const QString& mascara) const = 0;
+    // The subquery of the numbers in the text parameter PARAMETRO (":nome"), written once.
+    virtual QString SQLListaNumeros(const QString& parametro) const = 0;
 
     // The statement text with every marker outside string literals and quoted names replaced;
     // unknown markers raise EErroBanco.
@@ -104,6 +110,8 @@ private:
 QString TextoDataHora(const QDateTime& valor);
 // Reads that form (also a bare "YYYY-MM-DD" or an ISO text with "T"); invalid when it is neither.
 QDateTime LerDataHora(const QString& texto);
+// The value of a {lista_numeros :nome} parameter: the whole numbers separated by commas.
+QString TextoListaNumeros(const QList<double>& numeros);
 // TEXTO as an SQL string literal.
 QString LiteralSQL(const QString& texto);
 // A to_char number mask with D written as '.' and G as ',' (outside double-quoted text);

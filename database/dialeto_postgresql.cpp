@@ -119,3 +119,8 @@ QString TDialetoPostgreSQL::SQLDataFormatada(const QString& expressao, const QSt
 {
     return "TO_CHAR(CAST(" + expressao + " AS timestamp), " + LiteralSQL(mascara) + ")";
 }
+
+QString TDialetoPostgreSQL::SQLListaNumeros(const QString& parametro) const
+{
+    return "(SELECT unnest(CAST(string_to_array(CAST(" + parametro + " AS text), ',') AS bigint[])))";
+}

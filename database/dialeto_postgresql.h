@@ -21,4 +21,5 @@ public:
     QString SQLTrim(const QString& expressao) const override;
     QString SQLNumeroFormatado(const QString& expressao, const QString& mascara) const override;
     QString SQLDataFormatada(const QString& expressao, const QString& mascara) const override;
+    QString SQLListaNumeros(const QString& parametro) const override;
 };

@@ -204,3 +204,8 @@ QString TDialetoSQLite::SQLDataFormatada(const QString& expressao, const QString
 {
     return "verto__to_char_data(" + expressao + ", " + LiteralSQL(mascara) + ")";
 }
+
+QString TDialetoSQLite::SQLListaNumeros(const QString& parametro) const
+{
+    return "(SELECT value FROM json_each('[' || COALESCE(" + parametro + ", '') || ']'))";
+}

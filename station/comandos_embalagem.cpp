@@ -1,5 +1,5 @@
 // Statements of box numbers and packaging data: factory code and number format, tare of the
-// product and its packaging, piece control of slaughter destinations, label layouts.
+// product and its packaging, piece control of slaughter destinations.
 #include "comandos_estacao.h"
 
 QString Comandos::FabricaLinha()
@@ -53,27 +53,4 @@ QString Comandos::DestinoAbateMercadoInterno()
            "  FROM verto_pec.destino_abate d "
            " WHERE d.mercado_interno = 1 AND d.tipo_destino = 'D' "
            " ORDER BY d.id_destino_abate";
-}
-
-QString Comandos::LayoutOrdem()
-{
-    const QString layoutEscolhido = "CASE WHEN CAST(:layout_reprocesso AS varchar(1)) = 'S' "
-                                    "     THEN i.id_layout_exp_reprocesso ELSE i.id_layout_exp END";
-    return "SELECT " + layoutEscolhido + " AS id_layout_exp, "
-           "       l.id_idioma, i.id_layout_exp_reprocesso, l.ativo "
-           "  FROM verto_pcp.item_tabela_pcp i "
-           "  JOIN verto_ven.produto p ON p.sequencial_produto = i.sequencial_produto "
-           "  LEFT JOIN verto_ven.layout_exp l ON l.id_layout_exp = " + layoutEscolhido +
-           " WHERE i.id_tabela_pcp = :id_tabela_pcp "
-           "   AND p.codigo_produto = :codigo_produto "
-           " ORDER BY i.id_item_tabela_pcp";
-}
-
-QString Comandos::Layout()
-{
-    return "SELECT m.id_layout_exp AS ID_LAYOUT_EXP, l.id_idioma AS ID_IDIOMA, l.ativo AS ATIVO "
-           "  FROM verto_ven.produto p "
-           "  JOIN verto_mat.material m ON m.id_material = p.id_material "
-           "  LEFT JOIN verto_ven.layout_exp l ON l.id_layout_exp = m.id_layout_exp "
-           " WHERE p.codigo_produto = :CODIGO_PRODUTO";
 }

@@ -47,13 +47,14 @@ QString OrdemProducaoDefault();
 // :codigo_produto, :id_linha_producao, :id_processo -> id_tabela_pcp (nine-digit text),
 // prioridade, data_etiqueta_dia, id_item_tabela_pcp, generica, data_etiqueta, descricao.
 QString PrioridadeOP();
-// :codigo_produto, :id_linha_producao (for permite_selecionar_op) -> the candidate orders of
-// IN-list key 9 with their items (columns in the order choice).
+// :ordens (TextoListaNumeros), :codigo_produto, :id_linha_producao (for permite_selecionar_op)
+// -> the candidate orders :ordens with their items (columns in the order choice).
 QString OrdemProducao();
-// :ordem_producao, :id_item_tabela_pcp, :codigo_produto, :origem -> the product with the item.
+// :ordem_producao, :id_item_tabela_pcp, :codigo_produto, :origem -> the product with the item,
+// its state (situacao_item, id_processo_item) and the order's label layouts
+// (id_layout_exp_ordem, id_layout_exp_reprocesso_ordem; the material's is id_layout_exp, with
+// ativo).
 QString DetalhesProduto();
-// :id_item_tabela_pcp -> situacao, quantidade_produzida, id_processo.
-QString SituacaoItem();
 // :id_item_tabela_pcp, :codigo_produto -> quantidade_produzir, quantidade_produzida (count of
 // the item's production stock entries).
 QString ProgressoItemUnidades();
@@ -124,11 +125,6 @@ QString Tara();
 QString DestinoAbateOrdemVenda();
 // -> UTILIZA_CONTROLE_PECA of the domestic-market slaughter destinations.
 QString DestinoAbateMercadoInterno();
-// :layout_reprocesso, :codigo_produto, :id_tabela_pcp -> id_layout_exp, id_idioma,
-// id_layout_exp_reprocesso, ativo.
-QString LayoutOrdem();
-// :CODIGO_PRODUTO -> ID_LAYOUT_EXP, ID_IDIOMA, ATIVO of the product's material.
-QString Layout();
 
 // --- scales of the plain reader line --------------------------------------------------------
 // :NOME_ESTACAO, :CODIGO_EMPRESA -> the workstation's default scale item: DESCRICAO_BALANCA,

@@ -47,7 +47,8 @@ QString RegraProcesso(const QString& alias)
 
 const QString ProdutoInformado = "CAST(:codigo_produto AS varchar(20))";
 
-const QString OrdensCandidatas = "(SELECT c.numero FROM verto.clausula_in c WHERE c.chave = 9)";
+// The candidate orders, the list parameter :ordens.
+const QString OrdensCandidatas = "{lista_numeros :ordens}";
 
 // The validity date of the item :id_item_tabela_pcp, from its label date (product's
 // calcula_validade_sobre "E" or empty) or its slaughter date, plus its validity days (else the
@@ -103,6 +104,16 @@ QString ValidadeItem()
            "        SUBSTR('0000' || ano, LENGTH(ano) + 1, 4) || '-' || SUBSTR('00' || mes, LENGTH(mes) + 1, 2)"
            "        || '-' || SUBSTR('00' || dia, LENGTH(dia) + 1, 2) || SUBSTR(base, 11, 9) AS data_validade"
            "   FROM v_data) ";
+}
+
+// The label layout COLUNA of the first item (by id) of the chosen item's order with the product.
+QString LayoutItemOrdem(const QString& coluna)
+{
+    return "(SELECT il." + coluna +
+           "   FROM verto_pcp.item_tabela_pcp il"
+           "   JOIN verto_ven.produto pl2 ON pl2.sequencial_produto = il.sequencial_produto"
+           "  WHERE il.id_tabela_pcp = it.id_tabela_pcp AND pl2.codigo_produto = pr.codigo_produto"
+           "  ORDER BY il.id_item_tabela_pcp LIMIT 1)";
 }
 
 } // namespace
@@ -171,7 +182,7 @@ QString Comandos::PrioridadeOP()
            + ", data_etiqueta_dia, t.id_tabela_pcp, i.id_item_tabela_pcp";
 }
 
-// The candidate orders (IN-list key 9) visible in the current shift, by order priority, each
+// The candidate orders (:ordens) visible in the current shift, by order priority, each
 // outer-joined with its items for :codigo_produto that are not concluded. When the line
 // :id_linha_producao allows choosing the order (permite_selecionar_op = 1) every such item is
 // joined; otherwise only the first one by order priority, then item priority, so that the other
@@ -228,8 +239,9 @@ QString Comandos::OrdemProducao()
 
 // The product :codigo_produto with its line, material and the material's layout, outer-joined
 // with the item :id_item_tabela_pcp of the order :ordem_producao (lot parameter, sales order and
-// slaughter destination outer-joined too); the row only when its origin (the order's with an
-// item, else the product line's) is :origem.
+// slaughter destination outer-joined too), the item's state and process, and the label layouts
+// (normal and reprocessing) of the first item of the order with the product; the row only when
+// its origin (the order's with an item, else the product line's) is :origem.
 QString Comandos::DetalhesProduto()
 {
     return ValidadeItem() +
@@ -260,6 +272,9 @@ QString Comandos::DetalhesProduto()
            "       COALESCE(it.imprime_validade, 1) AS imprime_validade,"
            "       it.tara_embalagem AS tara_embalagem_Ordem, it.data_abate, it.dias_congelamento,"
            "       it.sexo, le.ativo,"
+           "       it.situacao AS situacao_item, it.id_processo AS id_processo_item,"
+           "       " + LayoutItemOrdem("id_layout_exp") + " AS id_layout_exp_ordem,"
+           "       " + LayoutItemOrdem("id_layout_exp_reprocesso") + " AS id_layout_exp_reprocesso_ordem,"
            "       COALESCE(t.lote_abate_etiqueta, 0) AS LOTE_ABATE_ETIQUETA,"
            "       CASE WHEN t.operacao = 'P'"
            "             AND (pr.exige_etiqueta_interna = 1 OR da.exige_etiqueta_interna = 1)"
@@ -287,14 +302,6 @@ QString Comandos::DetalhesProduto()
            " WHERE pr.codigo_produto = " + ProdutoInformado +
            "   AND CASE WHEN it.id_item_tabela_pcp IS NULL THEN l.origem ELSE t.origem END"
            "       = CAST(:origem AS varchar(1))";
-}
-
-QString Comandos::SituacaoItem()
-{
-    return "SELECT i.situacao, i.quantidade_produzida, i.id_processo"
-           "  FROM verto_pcp.item_tabela_pcp i"
-           "  JOIN verto_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto"
-           " WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp";
 }
 
 namespace {

@@ -47,26 +47,29 @@ TDadosEmbalagem::TDadosEmbalagem(const QString& conexao, TParametrosPlanta& para
       FLinha(linha),
       Q_Tara(conexao, Comandos::Tara()),
       Q_DestinoAbateOrdemVenda(conexao, Comandos::DestinoAbateOrdemVenda()),
-      Q_DestinoAbateMercadoInterno(conexao, Comandos::DestinoAbateMercadoInterno()),
-      Q_Layout_Ordem(conexao, Comandos::LayoutOrdem()),
-      Q_Layout(conexao, Comandos::Layout())
+      Q_DestinoAbateMercadoInterno(conexao, Comandos::DestinoAbateMercadoInterno())
 {
 }
 
-void TDadosEmbalagem::Calcular(TCaixa& caixa)
+void TDadosEmbalagem::Calcular(TCaixa& caixa, const QDateTime& agora)
 {
-    CalculaValoresProduto(caixa);
+    CalculaValoresProduto(caixa, agora);
     CalculaTara(caixa);
     CalculaControlePecas(caixa);
 }
 
 void TDadosEmbalagem::Desconectar()
 {
-    for (TQuery* q : {&Q_Tara, &Q_DestinoAbateOrdemVenda, &Q_DestinoAbateMercadoInterno, &Q_Layout_Ordem, &Q_Layout})
+    for (TQuery* q : {&Q_Tara, &Q_DestinoAbateOrdemVenda, &Q_DestinoAbateMercadoInterno})
         q->Desconectar();
 }
 
-void TDadosEmbalagem::CalculaDatasProducao(TCaixa& caixa)
+QDateTime TDadosEmbalagem::HoraServidor(const QDateTime& agora) const
+{
+    return agora.isValid() ? agora : DataServidor(FConexao);
+}
+
+void TDadosEmbalagem::CalculaDatasProducao(TCaixa& caixa, const QDateTime& agora)
 {
     caixa.tipo_movimento = FParametros.Campo("producao").AsFloat();
     caixa.data_producao = FParametros.DiaProducao();
@@ -74,13 +77,13 @@ void TDadosEmbalagem::CalculaDatasProducao(TCaixa& caixa)
     if (!producaoItem.IsNull())
         caixa.data_producao = producaoItem.AsDateTime();
     const TCampo abate = CampoDetalhe("data_abate");
-    caixa.data_abate = abate.IsNull() ? DataServidor(FConexao) : abate.AsDateTime();
+    caixa.data_abate = abate.IsNull() ? HoraServidor(agora) : abate.AsDateTime();
     const TCampo etiqueta = CampoDetalhe("data_etiqueta");
     caixa.data_impressa = etiqueta.IsNull() ? caixa.data_producao : etiqueta.AsDateTime();
     caixa.p_data = caixa.data_producao;
 }
 
-void TDadosEmbalagem::CalculaValoresProduto(TCaixa& caixa)
+void TDadosEmbalagem::CalculaValoresProduto(TCaixa& caixa, const QDateTime& agora)
 {
     if (!FDetalhes.Active() || FDetalhes.IsEmpty())
         return;
@@ -97,7 +100,7 @@ void TDadosEmbalagem::CalculaValoresProduto(TCaixa& caixa)
     caixa.peso_minimo = limiteMinimo > 0 ? limiteMinimo : pesoBruto * FATOR_PESO_MINIMO;
     caixa.peca_minima = CampoDetalhe("qtd_minima_pecas").AsFloat();
     caixa.peca_maxima = CampoDetalhe("qtd_maxima_pecas").AsFloat();
-    CalculaDatasProducao(caixa);
+    CalculaDatasProducao(caixa, agora);
     caixa.data_Validade = CalculaDataValidade(caixa);
     caixa.sexo = CampoDetalhe("sexo").Value();
 }
@@ -186,30 +189,21 @@ void TDadosEmbalagem::CalculaControlePecas(TCaixa& caixa)
     }
 }
 
-double TDadosEmbalagem::BuscaLayoutImpressao(const TCaixa& caixa)
+double TDadosEmbalagem::BuscaLayoutImpressao(const TCaixa& caixa) const
 {
-    Q_Layout_Ordem.Close();
-    Q_Layout.Close();
-    if (caixa.Operacao != "RE") {
+    if (caixa.Operacao != "RE" && !CampoDetalhe("id_tabela_pcp").IsNull()) {
         const bool reprocesso = FParametros.Campo("informar_layout_reprocesso").AsFloat() == 1
                                 && caixa.Operacao == "RP";
-        Q_Layout_Ordem.ParamByName("layout_reprocesso").AsString(reprocesso ? "S" : "N");
-        LigarTexto(Q_Layout_Ordem.ParamByName("codigo_produto"), CampoDetalhe("codigo_produto"));
-        LigarNumero(Q_Layout_Ordem.ParamByName("id_tabela_pcp"), CampoDetalhe("id_tabela_pcp"));
-        Q_Layout_Ordem.Open();
-        if (!Q_Layout_Ordem.IsEmpty())
-            return Q_Layout_Ordem.FieldByName("id_layout_exp").AsFloat();
+        return CampoDetalhe(reprocesso ? "id_layout_exp_reprocesso_ordem" : "id_layout_exp_ordem").AsFloat();
     }
     return LayoutMaterial();
 }
 
-double TDadosEmbalagem::LayoutMaterial()
+double TDadosEmbalagem::LayoutMaterial() const
 {
-    LigarTexto(Q_Layout.ParamByName("CODIGO_PRODUTO"), CampoDetalhe("codigo_produto"));
-    Q_Layout.Open();
-    if (Q_Layout.IsEmpty() || Q_Layout.FieldByName("ATIVO").AsFloat() == 0)
+    if (CampoDetalhe("ativo").AsFloat() == 0)
         return 0;
-    return Q_Layout.FieldByName("ID_LAYOUT_EXP").AsFloat();
+    return CampoDetalhe("id_layout_exp").AsFloat();
 }
 
 bool TDadosEmbalagem::DestinoControlaPecas(TQuery& q) const

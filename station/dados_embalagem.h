@@ -18,18 +18,21 @@ public:
     TDadosEmbalagem(const QString& conexao, TParametrosPlanta& parametros, const TQuery& detalhes,
                     const TQuery& ordem, const TQuery& linha);
 
-    // Values, tare and piece control of the box whose order was chosen.
-    void Calcular(TCaixa& caixa);
-    void CalculaDatasProducao(TCaixa& caixa);
+    // Values, tare and piece control of the box whose order was chosen. AGORA is the server's
+    // time for the box, when it was read already; when it is invalid and a step needs it, it is
+    // asked of the server.
+    void Calcular(TCaixa& caixa, const QDateTime& agora = {});
+    void CalculaDatasProducao(TCaixa& caixa, const QDateTime& agora = {});
     // Lot parameter, weight and piece limits, dates, validity date and sex of the chosen item.
-    void CalculaValoresProduto(TCaixa& caixa);
+    void CalculaValoresProduto(TCaixa& caixa, const QDateTime& agora = {});
     void CalculaTara(TCaixa& caixa);
     // Whether the box's pieces are checked against the raw material's traceability.
     void CalculaControlePecas(TCaixa& caixa);
     // The validity date of the box from the product's details and p_data; invalid when none.
     QDateTime CalculaDataValidade(const TCaixa& caixa) const;
-    // The label layout of the box; 0 when there is no usable one.
-    double BuscaLayoutImpressao(const TCaixa& caixa);
+    // The label layout of the box from the product's details (the chosen order's item's, else the
+    // material's); 0 when there is no usable one.
+    double BuscaLayoutImpressao(const TCaixa& caixa) const;
     // The piece count the last tare was read for (Null: none), and whether it was read.
     QVariant PecasTara() { return Q_Tara.ParamByName("p_qtd_pc").Valor(); }
     bool TaraLida() const { return Q_Tara.Active(); }
@@ -37,10 +40,12 @@ public:
 
 private:
     TCampo CampoDetalhe(const QString& coluna) const { return CampoAberto(FDetalhes, coluna); }
+    // AGORA, or the server's time when it is invalid.
+    QDateTime HoraServidor(const QDateTime& agora) const;
     // Whether the destination read by Q (already bound) controls pieces and the line allows it.
     bool DestinoControlaPecas(TQuery& q) const;
-    // The layout of the product's material (Q_Layout); 0 when it is missing or inactive.
-    double LayoutMaterial();
+    // The layout of the product's material; 0 when it is missing or inactive.
+    double LayoutMaterial() const;
 
     QString FConexao;
     TParametrosPlanta& FParametros;
@@ -50,6 +55,4 @@ private:
     TQuery Q_Tara;
     TQuery Q_DestinoAbateOrdemVenda;
     TQuery Q_DestinoAbateMercadoInterno;
-    TQuery Q_Layout_Ordem;
-    TQuery Q_Layout;
 };

@@ -1,14 +1,10 @@
 #include "escolha_ordem.h"
 
 #include "comandos_estacao.h"
-#include "consultas_servidor.h"
+#include "dialeto.h"
 #include "erros_caixa.h"
 
 namespace {
-
-// IN-list key of the candidate orders.
-constexpr int ChaveOrdensCandidatas = 9;
-
 
 // Binds the number of CAMPO, or Null when it is empty.
 void LigarNumero(TParametro& parametro, const TCampo& campo)
@@ -29,7 +25,6 @@ TEscolhaOrdem::TEscolhaOrdem(const QString& conexao, TParametrosPlanta& parametr
       Q_Prioridade_OP(conexao, Comandos::PrioridadeOP()),
       Q_OrdemProducao(conexao, Comandos::OrdemProducao()),
       Q_DetalhesProduto(conexao, Comandos::DetalhesProduto()),
-      Q_SituacaoItem(conexao, Comandos::SituacaoItem()),
       Q_ProgressoItemUnidades(conexao, Comandos::ProgressoItemUnidades()),
       Q_ProgressoItemPeso(conexao, Comandos::ProgressoItemPeso()),
       Q_FechaItem(conexao, Comandos::FechaItem())
@@ -39,7 +34,7 @@ TEscolhaOrdem::TEscolhaOrdem(const QString& conexao, TParametrosPlanta& parametr
 void TEscolhaOrdem::Desconectar()
 {
     for (TQuery* q : {&Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
-                      &Q_SituacaoItem, &Q_ProgressoItemUnidades, &Q_ProgressoItemPeso, &Q_FechaItem})
+                      &Q_ProgressoItemUnidades, &Q_ProgressoItemPeso, &Q_FechaItem})
         q->Desconectar();
 }
 
@@ -163,10 +158,11 @@ void TEscolhaOrdem::AbrirPrioridadeOP(const TCaixa& caixa)
 
 void TEscolhaOrdem::PreencherOrdensCandidatas(TQuery& consulta)
 {
-    LimpaClausulaIn(FConexao, ChaveOrdensCandidatas);
+    QList<double> ordens;
     for (consulta.First(); !consulta.Eof(); consulta.Next())
-        InsereClausulaIn(FConexao, ChaveOrdensCandidatas, consulta.FieldByName("id_tabela_pcp").AsFloat());
+        ordens.append(consulta.FieldByName("id_tabela_pcp").AsFloat());
     consulta.First();
+    Q_OrdemProducao.ParamByName("ordens").AsString(TextoListaNumeros(ordens));
 }
 
 void TEscolhaOrdem::AbrirOrdemProducao(const TCaixa& caixa)
@@ -191,14 +187,10 @@ void TEscolhaOrdem::AbrirDetalhesProduto(const TCaixa& caixa, double ordem, cons
 
 bool TEscolhaOrdem::VerificarSituacaoItem(TCaixa& caixa)
 {
-    Q_SituacaoItem.Close();
-    Q_SituacaoItem.ParamByName("id_item_tabela_pcp")
-        .AsInteger(Q_DetalhesProduto.FieldByName("id_item_tabela_pcp").AsInteger());
-    Q_SituacaoItem.Open();
-    if (Q_SituacaoItem.FieldByName("situacao").AsString() == "C") {
+    if (Q_DetalhesProduto.FieldByName("situacao_item").AsString() == "C") {
         caixa.vERRO = ErrosCaixa::ERRO_0016;
         return false;
     }
-    caixa.vIdProcesso = Q_SituacaoItem.FieldByName("id_processo").AsFloat();
+    caixa.vIdProcesso = Q_DetalhesProduto.FieldByName("id_processo_item").AsFloat();
     return true;
 }

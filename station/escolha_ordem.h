@@ -42,11 +42,12 @@ private:
     // The plant's default order decides (it qualifies and the line's process type is not "I").
     bool UsaOrdemPadrao(const TCaixa& caixa) const;
     void AbrirPrioridadeOP(const TCaixa& caixa);
-    // Refills the candidate order list with the order of every row of CONSULTA.
+    // The candidate order list of Q_OrdemProducao: the order of every row of CONSULTA.
     void PreencherOrdensCandidatas(TQuery& consulta);
     void AbrirOrdemProducao(const TCaixa& caixa);
     void AbrirDetalhesProduto(const TCaixa& caixa, double ordem, const QString& codigo);
-    // Reads the chosen item's state; false (with ERROR_0016) when it is concluded.
+    // The chosen item's state from the product's details; false (with ERROR_0016) when it is
+    // concluded.
     bool VerificarSituacaoItem(TCaixa& caixa);
 
     QString FConexao;
@@ -56,7 +57,6 @@ private:
     TQuery Q_Prioridade_OP;
     TQuery Q_OrdemProducao;
     TQuery Q_DetalhesProduto;
-    TQuery Q_SituacaoItem;
     TQuery Q_ProgressoItemUnidades;
     TQuery Q_ProgressoItemPeso;
     TQuery Q_FechaItem;

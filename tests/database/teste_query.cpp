@@ -3,6 +3,7 @@
 #include "banco_teste.h"
 #include "conexao.h"
 #include "consultas_servidor.h"
+#include "dialeto.h"
 #include "erro.h"
 #include "query.h"
 
@@ -38,6 +39,8 @@ private slots:
     void informarMotivoDoServidor();
     void traduzirMarcadoresDeTempoEUsuario();
     void chamarRotinaArmazenada();
+    void filtrarPorListaDeNumeros_data();
+    void filtrarPorListaDeNumeros();
 };
 
 void TTesteQuery::initTestCase()
@@ -313,6 +316,42 @@ void TTesteQuery::chamarRotinaArmazenada()
     q.ParamByName("empresa").AsFloat(3);
     q.Open();
     QCOMPARE(EmpresaAtual(CONEXAO).toInt(), 3);
+}
+
+void TTesteQuery::filtrarPorListaDeNumeros_data()
+{
+    QTest::addColumn<QList<double>>("lista");
+    QTest::addColumn<QList<int>>("encontrados");
+    QTest::newRow("vazia") << QList<double>{} << QList<int>{};
+    QTest::newRow("um") << QList<double>{2} << QList<int>{2};
+    QTest::newRow("vários, repetidos e ausentes")
+        << QList<double>{3, 1, 3, 99} << QList<int>{1, 3};
+    QTest::newRow("nove dígitos") << QList<double>{123456789, 2} << QList<int>{2, 123456789};
+    QList<double> muitos;
+    QList<int> todos{1, 2, 3, 123456789};
+    for (int i = 1000; i < 1500; ++i)
+        muitos.append(i);
+    muitos.append({1, 2, 3, 123456789});
+    QTest::newRow("quinhentos e quatro") << muitos << todos;
+}
+
+// The list parameter gives the rows whose key is one of its numbers, used twice in one statement.
+void TTesteQuery::filtrarPorListaDeNumeros()
+{
+    QFETCH(QList<double>, lista);
+    QFETCH(QList<int>, encontrados);
+    for (int id : {1, 2, 3, 123456789})
+        Inserir(id, "linha " + QString::number(id));
+    TQuery q(CONEXAO, "SELECT id FROM verto.teste_query"
+                      " WHERE id IN {lista_numeros :ids}"
+                      "   AND (SELECT COUNT(*) FROM verto.teste_query t2 WHERE t2.id IN {lista_numeros :ids}) > 0"
+                      " ORDER BY id");
+    q.ParamByName("ids").AsString(TextoListaNumeros(lista));
+    q.Open();
+    QList<int> lidos;
+    for (q.First(); !q.Eof(); q.Next())
+        lidos.append(static_cast<int>(q.FieldByName("id").AsInteger()));
+    QCOMPARE(lidos, encontrados);
 }
 
 QTEST_GUILESS_MAIN(TTesteQuery)

@@ -2,6 +2,7 @@
 // printed dates, validity, weight, piece and lot values of the chosen item, tare, piece control
 // and label layout.
 #include "consultas_servidor.h"
+#include "dialeto.h"
 #include "erro.h"
 #include "planta_teste.h"
 #include "comandos_estacao.h"
@@ -95,6 +96,8 @@ private slots:
     void calcularDataProducao_data();
     void calcularDataProducao();
     void usarDatasDoItem();
+    void usarHoraInformadaDoServidor_data();
+    void usarHoraInformadaDoServidor();
     void calcularDataValidade_data();
     void calcularDataValidade();
     void calcularLimitesDoItem_data();
@@ -128,9 +131,8 @@ void TTesteDadosEmbalagem::cleanup()
 
 void TTesteDadosEmbalagem::AbrirDetalhes(TEmbalagem& t, TDetalhes detalhes)
 {
-    LimpaClausulaIn(TPlantaTeste::Conexao, 9);
-    InsereClausulaIn(TPlantaTeste::Conexao, 9, double(TPlantaTeste::Ordem));
     t.Q_OrdemProducao.Close();
+    t.Q_OrdemProducao.ParamByName("ordens").AsString(TextoListaNumeros({double(TPlantaTeste::Ordem)}));
     t.Q_OrdemProducao.ParamByName("codigo_produto").AsString(TPlantaTeste::CodigoProduto);
     t.Q_OrdemProducao.ParamByName("id_linha_producao").AsFloat(TPlantaTeste::Linha);
     t.Q_OrdemProducao.Open();
@@ -224,6 +226,29 @@ void TTesteDadosEmbalagem::usarDatasDoItem()
     QCOMPARE(t.caixa.data_impressa, etiqueta);
     QCOMPARE(t.caixa.data_abate, abate);
     QCOMPARE(t.caixa.p_data, producao);
+}
+
+void TTesteDadosEmbalagem::usarHoraInformadaDoServidor_data()
+{
+    QTest::addColumn<bool>("abateNoItem");
+    QTest::newRow("item sem abate: a hora informada") << false;
+    QTest::newRow("abate do item") << true;
+}
+
+// The server's time given to the step stands for the server's clock.
+void TTesteDadosEmbalagem::usarHoraInformadaDoServidor()
+{
+    QFETCH(bool, abateNoItem);
+    const QDateTime abate = FPlanta->Hoje().addDays(-4).addSecs(8 * 3600);
+    const QDateTime informada = FPlanta->Hoje().addDays(-9).addSecs(3 * 3600 + 25 * 60 + 7);
+    AtualizarItem({{"data_abate", abateNoItem ? QVariant(abate) : QVariant()}});
+    TEmbalagem t(FJanela);
+    t.parametros.ReabrirParametros();
+    AbrirDetalhes(t);
+
+    t.dados.CalculaDatasProducao(t.caixa, informada);
+
+    QCOMPARE(t.caixa.data_abate, abateNoItem ? abate : informada);
 }
 
 void TTesteDadosEmbalagem::calcularDataValidade_data()

@@ -8,6 +8,7 @@
 #include "escolha_ordem.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -97,13 +98,21 @@ private:
                               {"situacao", QString(letras[i])}});
     }
 
+    // The candidate order list the order query was last given, in ascending order.
     QList<int> OrdensCandidatas()
     {
         QList<int> ordens;
-        for (const QVariantMap& linha : FPlanta->ConsultarTodas(
-                 "SELECT numero FROM verto.clausula_in WHERE chave = 9 ORDER BY numero"))
-            ordens.append(qRound(linha["numero"].toDouble()));
+        const QString lista = Escolha().Ordem().ParamByName("ordens").Valor().toString();
+        for (const QString& numero : lista.split(',', Qt::SkipEmptyParts))
+            ordens.append(numero.toInt());
+        std::sort(ordens.begin(), ordens.end());
         return ordens;
+    }
+
+    // A list left by an earlier box, which a choice that makes no search keeps.
+    void DeixarListaSentinela()
+    {
+        Escolha().Ordem().ParamByName("ordens").AsString(QString::number(SentinelaLista));
     }
 
     // The rows of the order query as "order/item" ("-" for no item), its current row kept.
@@ -170,7 +179,7 @@ private slots:
     void codigoSemValorNadaMuda()
     {
         QFETCH(QString, codigo);
-        InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
+        DeixarListaSentinela();
         FCaixa.FCodigoProduto = codigo;
         FCaixa.numero_op = "77";
         FCaixa.generica = 5;
@@ -497,8 +506,7 @@ private slots:
         Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
         QCOMPARE(FCaixa.vERRO, QString());
         FPlanta->Atualizar("verto_pcp.item_tabela_pcp", {{"situacao", "C"}}, "id_item_tabela_pcp = 600");
-        FPlanta->Apagar("verto.clausula_in", {});
-        InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
+        DeixarListaSentinela();
         FCaixa.Zerar();
         FCaixa.FCodigoProduto = TPlantaTeste::CodigoProduto;
         FCaixa.Operacao = "RE";
@@ -517,7 +525,7 @@ private slots:
     // The first box of a reading thread on a line of process "RE": no search, and no order.
     void linhaSemBuscaPrimeiraCaixa()
     {
-        InsereClausulaIn(TPlantaTeste::Conexao, 9, double(SentinelaLista));
+        DeixarListaSentinela();
         FCaixa.Operacao = "RE";
 
         Escolha().BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto);
