@@ -16,6 +16,11 @@
 //                 their text separated by commas (TextoListaNumeros; empty for none), for
 //                 "coluna IN {lista_numeros :nome}" (SQLListaNumeros)
 //  - SQLProximoValor: the statement that draws the next value of a named sequence.
+//  - SQLProximoValorNoComando: an expression that draws it inside another statement (PostgreSQL
+//    nextval); empty where a sequence is drawn only by a statement of its own (SQLite, whose
+//    sequences are rows).
+//  - EscritasEncadeadas: whether one statement may chain writes, each reading what the one
+//    before returned (PostgreSQL WITH ... INSERT ... RETURNING); SQLite runs them one by one.
 // On PostgreSQL a parameter whose type the statement does not fix (a bare item of a select list,
 // an argument of an overloaded routine) needs a CAST.
 //  - ValorParametro / ValorCampo: how dates and times cross the driver (text
@@ -82,6 +87,8 @@ public:
     virtual QString Marcador(const QString& nome) const = 0;
     virtual QString NomeRotina(const QStringList& partes) const = 0;
     virtual QString SQLProximoValor(const QString& sequencia, QString& valorParametro) const = 0;
+    virtual QString SQLProximoValorNoComando(const QString& sequencia) const = 0;
+    virtual bool EscritasEncadeadas() const = 0;
     virtual void ExecutarScript(QSqlDatabase& banco, const QString& script) const = 0;
     virtual void AtivarPapel(QSqlDatabase& banco, const QString& papel) const = 0;
     virtual void IniciarTransacao(QSqlDatabase& banco) const = 0;

@@ -57,6 +57,16 @@ QString TDialetoPostgreSQL::SQLProximoValor(const QString& sequencia,
     return "SELECT nextval(CAST(:sequencia AS regclass)) AS sequencial";
 }
 
+QString TDialetoPostgreSQL::SQLProximoValorNoComando(const QString& sequencia) const
+{
+    return "nextval(" + LiteralSQL(sequencia.trimmed().toLower()) + ")";
+}
+
+bool TDialetoPostgreSQL::EscritasEncadeadas() const
+{
+    return true;
+}
+
 void TDialetoPostgreSQL::ExecutarScript(QSqlDatabase& banco, const QString& script) const
 {
     QSqlQuery q(banco);

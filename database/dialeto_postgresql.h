@@ -12,6 +12,8 @@ public:
     QString Marcador(const QString& nome) const override;
     QString NomeRotina(const QStringList& partes) const override;
     QString SQLProximoValor(const QString& sequencia, QString& valorParametro) const override;
+    QString SQLProximoValorNoComando(const QString& sequencia) const override;
+    bool EscritasEncadeadas() const override;
     void ExecutarScript(QSqlDatabase& banco, const QString& script) const override;
     void AtivarPapel(QSqlDatabase& banco, const QString& papel) const override;
     void IniciarTransacao(QSqlDatabase& banco) const override;

@@ -141,6 +141,16 @@ QString TDialetoSQLite::SQLProximoValor(const QString& sequencia, QString& valor
              "RETURNING valor AS sequencial";
 }
 
+QString TDialetoSQLite::SQLProximoValorNoComando(const QString&) const
+{
+    return {};
+}
+
+bool TDialetoSQLite::EscritasEncadeadas() const
+{
+    return false;
+}
+
 void TDialetoSQLite::ExecutarScript(QSqlDatabase& banco, const QString& script) const
 {
     char* erro = nullptr;

@@ -82,7 +82,7 @@ void TThreadLeitura::FalharMontagemClp(const QString& erro, double linha)
 {
     FCaixa.vERRO = erro;
     FTextoErroMontagem = erro;
-    TQuery q(FConexaoOrigem, Comandos::InsereProducaoAutomatica());
+    TQuery q(FConexaoOrigem, Comandos::InsereProducaoAutomatica(QString()));
     q.ParamByName("id_producao_automatica").AsFloat(ProximoValorSequencia(FConexaoOrigem, "verto_pcp.sq_producao_automatica"));
     q.ParamByName("id_linha_producao").AsFloat(linha);
     for (const char* nulo : {"id_pre_etiqueta", "id_lote_entrada", "data_producao", "string_plc", "id_tabela_pcp"})

@@ -35,10 +35,19 @@ QString Parametros();
 QString ValidarEtiqueta();
 // Stock entry row of a stored box; parameters named after the columns.
 QString InsereLoteEntrada();
-// Audit row; :id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,
-// :data_producao, :string_plc, :mensagem_erro, :id_tabela_pcp (data_criacao and
-// usuario_criacao set by the statement).
-QString InsereProducaoAutomatica();
+// Audit row; :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,
+// :string_plc, :mensagem_erro, :id_tabela_pcp (data_criacao and usuario_criacao set by the
+// statement); returns id_producao_automatica, which is PROXIMOID (an expression drawing it) or,
+// when that is empty, :id_producao_automatica.
+QString InsereProducaoAutomatica(const QString& proximoId);
+// A stored box in one statement: its stock entry (the parameters of InsereLoteEntrada, the id
+// drawn by PROXIMOLOTE), its success audit row (id drawn by PROXIMAAUDITORIA; :id_pre_etiqueta,
+// :string_plc, :mensagem_erro, :id_tabela_pcp_auditoria; line and production day of the entry)
+// and, when :fecha_item is 1, the closing of item :id_item_fechar of product
+// :sequencial_produto_fechar (:codigo_produto) once the entries, this one included, make its
+// planned quantity (:por_unidade 1: counted in boxes, 0: in weight). Returns id_lote_entrada and
+// id_producao_automatica.
+QString GravaCaixa(const QString& proximoLote, const QString& proximaAuditoria);
 
 // --- production order choice ---------------------------------------------------------------
 // :codigo_produto, :id_linha_producao, :codigo_empresa, :data, :id_processo -> id_tabela_pcp

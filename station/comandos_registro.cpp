@@ -71,18 +71,25 @@ QString Comandos::ValidarEtiqueta()
     return SQLPecasRestantes();
 }
 
-QString Comandos::InsereLoteEntrada()
+namespace {
+
+const QString ColunasLoteEntrada =
+    " id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,"
+    " especie_movimento, data_validade, quantidade, tipo_embalagem, tara_total, estorno,"
+    " segunda_via, reprocessamento, reimpressao, producao, liberado, codigo_almoxarifado,"
+    " tara_embalagem, tara_caixa, data_etiqueta, usuario_criacao, id_idioma, data_impressa,"
+    " sexo, origem, nome_terminal, id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote,"
+    " id_linha_producao, codigo_sif, utiliza_processo_producao, peso_recipiente, qtde_vara,"
+    " tara_total_vara, id_ordem_venda, data_abate, peso_padrao_real, id_processo";
+
+const QString ColunasProducaoAutomatica =
+    " id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"
+    " data_producao, string_plc, mensagem_erro, id_tabela_pcp, data_criacao, usuario_criacao";
+
+QString InserirLoteEntrada(const QString& id)
 {
-    return "INSERT INTO verto_pcp.lote_entrada ("
-           " id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,"
-           " especie_movimento, data_validade, quantidade, tipo_embalagem, tara_total, estorno,"
-           " segunda_via, reprocessamento, reimpressao, producao, liberado, codigo_almoxarifado,"
-           " tara_embalagem, tara_caixa, data_etiqueta, usuario_criacao, id_idioma, data_impressa,"
-           " sexo, origem, nome_terminal, id_tabela_pcp, id_item_tabela_pcp, id_parametro_lote,"
-           " id_linha_producao, codigo_sif, utiliza_processo_producao, peso_recipiente, qtde_vara,"
-           " tara_total_vara, id_ordem_venda, data_abate, peso_padrao_real, id_processo"
-           ") VALUES ("
-           " :id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso,"
+    return "INSERT INTO verto_pcp.lote_entrada (" + ColunasLoteEntrada + ") VALUES ("
+           " " + id + ", :numero_caixa, :data_producao, :sequencial_produto, :peso,"
            " :tipo_movimento, :especie_movimento, :data_validade, :quantidade, 1, :tara_total, 0,"
            " 0, :reprocessamento, :reimpressao, 1, 0, :codigo_almoxarifado,"
            " :tara_embalagem, :tara_caixa, {agora}, {usuario}, :id_idioma, :data_impressa,"
@@ -91,12 +98,51 @@ QString Comandos::InsereLoteEntrada()
            " 0, :id_ordem_venda, :data_abate, :peso_padrao_real, :id_processo)";
 }
 
-QString Comandos::InsereProducaoAutomatica()
+// What the item has produced, counted in boxes or in weight, from its progress and the entries of
+// the statement's own "lote" (the progress counts them only once the statement ends).
+const QString ProduzidoComCaixa =
+    "COALESCE((SELECT CASE WHEN CAST(:por_unidade AS integer) = 1 THEN p.quantidade ELSE p.peso END"
+    "            FROM verto_pcp.progresso_item p WHERE p.id_item_tabela_pcp = i.id_item_tabela_pcp), 0)"
+    " + (SELECT CASE WHEN CAST(:por_unidade AS integer) = 1 THEN COUNT(*) ELSE COALESCE(SUM(l.peso), 0) END"
+    "      FROM lote l WHERE l.id_item_tabela_pcp = i.id_item_tabela_pcp)";
+
+} // namespace
+
+QString Comandos::InsereLoteEntrada()
 {
-    return "INSERT INTO verto_pcp.producao_automatica ("
-           " id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"
-           " data_producao, string_plc, mensagem_erro, id_tabela_pcp, data_criacao, usuario_criacao"
-           ") VALUES ("
-           " :id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"
-           " :data_producao, :string_plc, :mensagem_erro, :id_tabela_pcp, {agora}, {usuario})";
+    return InserirLoteEntrada(":id_lote_entrada");
+}
+
+QString Comandos::InsereProducaoAutomatica(const QString& proximoId)
+{
+    return "INSERT INTO verto_pcp.producao_automatica (" + ColunasProducaoAutomatica + ") VALUES ("
+           " " + (proximoId.isEmpty() ? QStringLiteral(":id_producao_automatica") : proximoId) + ","
+           " :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"
+           " :data_producao, :string_plc, :mensagem_erro, :id_tabela_pcp, {agora}, {usuario})"
+           " RETURNING id_producao_automatica";
+}
+
+QString Comandos::GravaCaixa(const QString& proximoLote, const QString& proximaAuditoria)
+{
+    return "WITH lote AS (" + InserirLoteEntrada(proximoLote)
+           + " RETURNING id_lote_entrada, id_linha_producao, data_producao, peso, id_item_tabela_pcp),"
+             " auditoria AS ("
+             "INSERT INTO verto_pcp.producao_automatica (" + ColunasProducaoAutomatica + ")"
+             " SELECT " + proximaAuditoria + ", l.id_linha_producao, CAST(:id_pre_etiqueta AS numeric),"
+             "        l.id_lote_entrada, l.data_producao, CAST(:string_plc AS varchar),"
+             "        CAST(:mensagem_erro AS varchar), CAST(:id_tabela_pcp_auditoria AS numeric),"
+             "        {agora}, {usuario}"
+             "   FROM lote l"
+             " RETURNING id_producao_automatica),"
+             " fechamento AS ("
+             "UPDATE verto_pcp.item_tabela_pcp i SET situacao = 'C'"
+             " WHERE CAST(:fecha_item AS integer) = 1"
+             "   AND i.id_item_tabela_pcp = :id_item_fechar"
+             "   AND i.sequencial_produto = :sequencial_produto_fechar"
+             "   AND EXISTS (SELECT 1 FROM lote)"
+             "   AND EXISTS (SELECT 1 FROM verto_ven.produto pr"
+             "                WHERE pr.sequencial_produto = i.sequencial_produto"
+             "                  AND pr.codigo_produto = CAST(:codigo_produto AS varchar(20)))"
+             "   AND COALESCE(i.quantidade_produzir, 0) <= " + ProduzidoComCaixa + ")"
+             " SELECT l.id_lote_entrada, a.id_producao_automatica FROM lote l CROSS JOIN auditoria a";
 }

@@ -82,7 +82,6 @@ TGravacaoCaixa::TGravacaoCaixa(const QString& conexao, TParametrosPlanta& parame
       FOpcoes(opcoes),
       Q_ValidarEtiqueta(conexao, Comandos::ValidarEtiqueta()),
       Q_InsereLoteEntrada(conexao, Comandos::InsereLoteEntrada()),
-      Q_InsereProducao_Automatica(conexao, Comandos::InsereProducaoAutomatica()),
       FSeparacaoLote(conexao),
       FNumeracaoCaixa(conexao)
 {
@@ -90,7 +89,7 @@ TGravacaoCaixa::TGravacaoCaixa(const QString& conexao, TParametrosPlanta& parame
 
 void TGravacaoCaixa::Desconectar()
 {
-    for (TQuery* q : {&Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_InsereProducao_Automatica})
+    for (TQuery* q : {&Q_ValidarEtiqueta, &Q_InsereLoteEntrada})
         q->Desconectar();
     FNumeracaoCaixa.Desconectar();
 }
@@ -133,15 +132,26 @@ void TGravacaoCaixa::VerificarLimites(TCaixa& caixa)
         caixa.vERRO = ERRO_0017;
 }
 
-// Lot step, stock entry, item closing and success audit row in one transaction. A box refused on the way leaves nothing of it, except a sample:
-// its lot and pre-label are kept with its error audit row.
+// On a server that chains writes a box without a lot step is stored in one statement; a box with
+// one, and every box elsewhere, in one transaction of several.
 QString TGravacaoCaixa::Gravar(TCaixa& caixa)
+{
+    const TCaixaLote lote = LoteDaCaixa(caixa);
+    if (TConexao::Dialeto(FConexao)->EscritasEncadeadas() && !FSeparacaoLote.AbrirDestino(lote))
+        return GravarNumComando(caixa);
+    return GravarEmTransacao(caixa, lote);
+}
+
+// Lot step, stock entry, item closing and success audit row in one transaction. A box refused on
+// the way leaves nothing of it, except a sample: its lot and pre-label are kept with its error
+// audit row.
+QString TGravacaoCaixa::GravarEmTransacao(TCaixa& caixa, const TCaixaLote& lote)
 {
     QString numeroCaixa;
     bool numeroRepetido = false;
     TConexao::IniciarTransacao(FConexao);
     try {
-        const bool loteGravado = SepararLote(caixa);
+        const bool loteGravado = SepararLote(caixa, lote);
         if (caixa.vERRO.isEmpty())
             numeroCaixa = GravarLoteEntradaEAuditoria(caixa, numeroRepetido);
         else if (loteGravado)
@@ -165,43 +175,104 @@ QString TGravacaoCaixa::Gravar(TCaixa& caixa)
     return numeroCaixa;
 }
 
+// A pre-label stored meanwhile by another station refuses the box as used (ERROR_0005), a box
+// number already stored on the line that day as unnumbered (ERROR_0024); the statement failed
+// whole, so nothing of the box stays.
+QString TGravacaoCaixa::GravarNumComando(TCaixa& caixa)
+{
+    caixa.vIdLoteEntrada = 0;
+    const QString numeroCaixa = PrepararNumeroCaixa(caixa);
+    if (numeroCaixa.isEmpty())
+        return {};
+    const auto dialeto = TConexao::Dialeto(FConexao);
+    TQuery& q = TConexao::ConsultaPreparada(
+        FConexao, Comandos::GravaCaixa(dialeto->SQLProximoValorNoComando("verto_pcp.sq_lote_entrada"),
+                                       dialeto->SQLProximoValorNoComando("verto_pcp.sq_producao_automatica")));
+    LigarLoteEntrada(q, caixa, numeroCaixa);
+    q.ParamByName("id_pre_etiqueta").Value(NumeroOuNulo(caixa.FNumeroCaixa));
+    q.ParamByName("string_plc").AsString(TextoAuditoria(caixa.FRetorno));
+    q.ParamByName("mensagem_erro").AsString(MensagemCaixaGerada);
+    q.ParamByName("id_tabela_pcp_auditoria").Value(NumeroOuNulo(caixa.numero_op));
+    LigarFechamentoItem(q, caixa);
+    Monitoragem("Gerando Lote Entrada");
+    try {
+        q.Open();
+    } catch (const EErroBanco& e) {
+        if (!e.ViolacaoUnicidade())
+            throw;
+        if (PreEtiquetaGravada(caixa)) {
+            caixa.vERRO = ERRO_0005;
+        } else {
+            RecusarNumeroRepetido(caixa, numeroCaixa);
+            ProximoValorSequencia(FConexao, "verto_pcp.sq_numero_caixa");
+        }
+        return {};
+    }
+    caixa.vIdLoteEntrada = q.FieldByName("id_lote_entrada").AsFloat();
+    MostrarAuditoria(caixa.vLinhaProducao, q.FieldByName("id_producao_automatica").AsFloat());
+    q.Close();
+    Monitoragem("Producao Automatizada Gerado");
+    return numeroCaixa;
+}
+
+bool TGravacaoCaixa::PreEtiquetaGravada(const TCaixa& caixa)
+{
+    TQuery& q = TConexao::ConsultaPreparada(FConexao, Comandos::CaixaUtilizada());
+    q.ParamByName("id_pre_etiqueta").Value(NumeroOuNulo(caixa.FNumeroCaixa));
+    q.Open();
+    const bool gravada = q.FieldByName("QTDE").AsFloat() > 0;
+    q.Close();
+    return gravada;
+}
+
+QString TGravacaoCaixa::PrepararNumeroCaixa(TCaixa& caixa)
+{
+    caixa.v_especieMovimento = BuscaValor(FConexao, "VERTO_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
+                                          "CODIGO_TIPO_MOVIMENTACAO", FParametros.Campo("producao").Value())
+                                   .toString();
+    Monitoragem("Gerando Numero Caixa");
+    const QString numeroCaixa = FNumeracaoCaixa.GeraNumeroCaixa(caixa);
+    Monitoragem("Gerado Numero Caixa:" + numeroCaixa);
+    if (numeroCaixa.isEmpty())
+        caixa.vERRO = ERRO_0024;
+    return numeroCaixa;
+}
+
+void TGravacaoCaixa::RecusarNumeroRepetido(TCaixa& caixa, const QString& numeroCaixa)
+{
+    FJanela.RegistrarFalha("O número de caixa " + numeroCaixa + " já foi usado nesta linha e dia de produção "
+                           "(a sequência verto_pcp.sq_numero_caixa voltou atrás?): a caixa foi recusada.");
+    caixa.vERRO = ERRO_0024;
+}
+
 // The box's stock entry and success audit row; the box number. A pre-label stored meanwhile by
 // another station refuses the box as used (ERROR_0005), a box number already stored on the line
 // that day refuses it as unnumbered (ERROR_0024), with nothing of it to keep.
 QString TGravacaoCaixa::GravarLoteEntradaEAuditoria(TCaixa& caixa, bool& numeroRepetido)
 {
     caixa.vIdLoteEntrada = ProximoValorSequencia(FConexao, "verto_pcp.sq_lote_entrada");
-    caixa.v_especieMovimento = BuscaValor(FConexao, "VERTO_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
-                                    "CODIGO_TIPO_MOVIMENTACAO",
-                                    FParametros.Campo("producao").Value())
-                             .toString();
-    Monitoragem("Gerando Numero Caixa");
-    const QString numeroCaixa = FNumeracaoCaixa.GeraNumeroCaixa(caixa);
-    Monitoragem("Gerado Numero Caixa:" + numeroCaixa);
-    if (numeroCaixa.isEmpty()) {
-        caixa.vERRO = ERRO_0024;
+    const QString numeroCaixa = PrepararNumeroCaixa(caixa);
+    if (numeroCaixa.isEmpty())
         return {};
-    }
     Monitoragem("Gerando Lote Entrada");
     try {
-        InserirLoteEntrada(caixa, numeroCaixa);
+        Q_InsereLoteEntrada.ParamByName("id_lote_entrada").AsFloat(caixa.vIdLoteEntrada);
+        LigarLoteEntrada(Q_InsereLoteEntrada, caixa, numeroCaixa);
+        Q_InsereLoteEntrada.ExecSQL();
     } catch (const EErroBanco& e) {
         if (!e.ViolacaoUnicidade())
             throw;
-        FJanela.RegistrarFalha("O número de caixa " + numeroCaixa + " já foi usado nesta linha e dia de produção "
-                                "(a sequência verto_pcp.sq_numero_caixa voltou atrás?): a caixa foi recusada.");
-        caixa.vERRO = ERRO_0024;
+        RecusarNumeroRepetido(caixa, numeroCaixa);
         numeroRepetido = true;
         return {};
     }
     Monitoragem("Lote Entrada Gerado");
     if (caixa.vEsteira != "Asuan")
         FEscolhaOrdem.VerificaQuantidadeProduzida(caixa);
-    const double idAuditoria = ProximoValorSequencia(FConexao, "verto_pcp.sq_producao_automatica");
     Monitoragem("Gerando Producao Automatizada");
     try {
-        InserirAuditoria(caixa, idAuditoria, caixa.vLinhaProducao, NumeroOuNulo(caixa.FNumeroCaixa),
-                         caixa.vIdLoteEntrada, MensagemCaixaGerada);
+        InserirAuditoria(caixa, caixa.vLinhaProducao, NumeroOuNulo(caixa.FNumeroCaixa), caixa.vIdLoteEntrada,
+                         MensagemCaixaGerada);
     } catch (const EErroBanco& e) {
         if (!e.ViolacaoUnicidade())
             throw;
@@ -212,10 +283,8 @@ QString TGravacaoCaixa::GravarLoteEntradaEAuditoria(TCaixa& caixa, bool& numeroR
     return numeroCaixa;
 }
 
-void TGravacaoCaixa::InserirLoteEntrada(const TCaixa& caixa, const QString& numeroCaixa)
+void TGravacaoCaixa::LigarLoteEntrada(TQuery& q, const TCaixa& caixa, const QString& numeroCaixa)
 {
-    TQuery& q = Q_InsereLoteEntrada;
-    q.ParamByName("id_lote_entrada").AsFloat(caixa.vIdLoteEntrada);
     q.ParamByName("numero_caixa").AsString(numeroCaixa);
     q.ParamByName("data_producao").Value(DataOuNulo(caixa.data_producao));
     q.ParamByName("sequencial_produto").Value(NumeroOuNulo(caixa.FSequencialProduto));
@@ -245,15 +314,32 @@ void TGravacaoCaixa::InserirLoteEntrada(const TCaixa& caixa, const QString& nume
     q.ParamByName("data_abate").Value(DataOuNulo(caixa.data_abate));
     q.ParamByName("peso_padrao_real").Value(caixa.vPesoPadraoReal != 0 ? QVariant(caixa.vPesoPadraoReal) : QVariant());
     q.ParamByName("id_processo").Value(caixa.vIdProcesso != 0 ? QVariant(caixa.vIdProcesso) : QVariant());
-    q.ExecSQL();
 }
 
-void TGravacaoCaixa::InserirAuditoria(const TCaixa& caixa, const QVariant& id, const QVariant& idLinha,
-                                      const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
-                                      const QString& mensagem)
+// The item's closing as VerificaQuantidadeProduzida does it; none for the Asuan conveyor.
+void TGravacaoCaixa::LigarFechamentoItem(TQuery& q, const TCaixa& caixa)
 {
-    TQuery& q = Q_InsereProducao_Automatica;
-    q.ParamByName("id_producao_automatica").Value(id);
+    TQuery& detalhes = FEscolhaOrdem.Detalhes();
+    q.ParamByName("fecha_item").AsInteger(caixa.vEsteira != "Asuan" ? 1 : 0);
+    q.ParamByName("por_unidade").AsInteger(detalhes.FieldByName("tipo_unidade_medida").AsString() == "U" ? 1 : 0);
+    for (const auto& [parametro, campo] : {std::pair{"id_item_fechar", "id_item_tabela_pcp"},
+                                           std::pair{"sequencial_produto_fechar", "sequencial_produto"}}) {
+        const TCampo valor = detalhes.FieldByName(campo);
+        q.ParamByName(parametro).Value(valor.IsNull() ? QVariant() : QVariant(valor.AsFloat()));
+    }
+    q.ParamByName("codigo_produto").AsString(caixa.FCodigoProduto);
+}
+
+double TGravacaoCaixa::InserirAuditoria(const TCaixa& caixa, const QVariant& idLinha,
+                                        const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
+                                        const QString& mensagem)
+{
+    const QString proximoId =
+        TConexao::Dialeto(FConexao)->SQLProximoValorNoComando("verto_pcp.sq_producao_automatica");
+    TQuery& q = TConexao::ConsultaPreparada(FConexao, Comandos::InsereProducaoAutomatica(proximoId));
+    if (proximoId.isEmpty())
+        q.ParamByName("id_producao_automatica")
+            .AsFloat(ProximoValorSequencia(FConexao, "verto_pcp.sq_producao_automatica"));
     q.ParamByName("id_linha_producao").Value(idLinha);
     q.ParamByName("id_pre_etiqueta").Value(idPreEtiqueta);
     q.ParamByName("id_lote_entrada").Value(idLoteEntrada);
@@ -261,11 +347,19 @@ void TGravacaoCaixa::InserirAuditoria(const TCaixa& caixa, const QVariant& id, c
     q.ParamByName("string_plc").AsString(TextoAuditoria(caixa.FRetorno));
     q.ParamByName("mensagem_erro").AsString(TextoAuditoria(mensagem));
     q.ParamByName("id_tabela_pcp").Value(NumeroOuNulo(caixa.numero_op));
-    q.ExecSQL();
+    q.Open();
+    const double id = q.FieldByName("id_producao_automatica").AsFloat();
+    q.Close();
+    MostrarAuditoria(idLinha, id);
+    return id;
+}
+
+void TGravacaoCaixa::MostrarAuditoria(const QVariant& idLinha, double id)
+{
     // "TODAS" (line 0) shows every line's rows already.
     const qint64 linhaLida = static_cast<qint64>(FJanela.LinhaSelecionada().idLinhaProducao);
     if (linhaLida != 0 && (idLinha.isNull() || static_cast<qint64>(idLinha.toDouble()) != linhaLida))
-        FJanela.IncluirAuditoriaNaGrade(linhaLida, static_cast<qint64>(id.toDouble()));
+        FJanela.IncluirAuditoriaNaGrade(linhaLida, static_cast<qint64>(id));
 }
 
 double TGravacaoCaixa::GravarAuditoriaErro(const TCaixa& caixa)
@@ -273,22 +367,18 @@ double TGravacaoCaixa::GravarAuditoriaErro(const TCaixa& caixa)
     const QVariant preEtiqueta = caixa.FNumeroCaixa.isEmpty() || caixa.vERRO == ERRO_0004
                                      ? QVariant()
                                      : NumeroOuNulo(caixa.FNumeroCaixa);
-    const double id = ProximoValorSequencia(FConexao, "verto_pcp.sq_producao_automatica");
-    InserirAuditoria(caixa, id, caixa.vLinhaProducao != 0 ? QVariant(caixa.vLinhaProducao) : QVariant(),
-                     preEtiqueta, PositivoOuNulo(caixa.vIdLoteEntrada), caixa.vERRO);
-    return id;
+    return InserirAuditoria(caixa, caixa.vLinhaProducao != 0 ? QVariant(caixa.vLinhaProducao) : QVariant(),
+                            preEtiqueta, PositivoOuNulo(caixa.vIdLoteEntrada), caixa.vERRO);
 }
 
 void TGravacaoCaixa::GravarAuditoriaExcecao(const TCaixa& caixa)
 {
-    InserirAuditoria(caixa, ProximoValorSequencia(FConexao, "verto_pcp.sq_producao_automatica"),
-                     caixa.vLinhaProducao, NumeroOuNulo(caixa.FNumeroCaixa), PositivoOuNulo(caixa.vIdLoteEntrada),
-                     caixa.vERRO);
+    InserirAuditoria(caixa, caixa.vLinhaProducao, NumeroOuNulo(caixa.FNumeroCaixa),
+                     PositivoOuNulo(caixa.vIdLoteEntrada), caixa.vERRO);
 }
 
-bool TGravacaoCaixa::SepararLote(TCaixa& caixa)
+TCaixaLote TGravacaoCaixa::LoteDaCaixa(const TCaixa& caixa) const
 {
-    Monitoragem("Inicio Processo se utiliza exportação EUA");
     TCaixaLote lote;
     lote.ordem = FEscolhaOrdem.Detalhes().ParamByName("ordem_producao").Valor().toDouble();
     lote.sequencialProduto = NumeroOuZero(caixa.FSequencialProduto);
@@ -299,6 +389,12 @@ bool TGravacaoCaixa::SepararLote(TCaixa& caixa)
     lote.peso = caixa.Peso_Gravar;
     lote.tara = caixa.p_tara;
     lote.pecas = NumeroOuZero(caixa.FPecas);
+    return lote;
+}
+
+bool TGravacaoCaixa::SepararLote(TCaixa& caixa, const TCaixaLote& lote)
+{
+    Monitoragem("Inicio Processo se utiliza exportação EUA");
     const TResultadoLote resultado = FSeparacaoLote.Separar(lote);
     if (!resultado.erro.isEmpty())
         caixa.vERRO = resultado.erro;

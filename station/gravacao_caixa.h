@@ -1,6 +1,7 @@
 // The stored rows of a box: its weight and piece limits, then, in one transaction, the lot step,
-// the box number, the stock entry, the item closing and the success audit row; and the audit
-// rows of refused boxes.
+// the box number, the stock entry, the item closing and the success audit row (on a server that
+// chains writes, and without a lot step, the last three in one statement); and the audit rows of
+// refused boxes.
 #pragma once
 
 #include "caixa.h"
@@ -37,16 +38,29 @@ public:
     void Desconectar();
 
 private:
+    TCaixaLote LoteDaCaixa(const TCaixa& caixa) const;
+    // The box's rows with the lot step, in a transaction of several statements.
+    QString GravarEmTransacao(TCaixa& caixa, const TCaixaLote& lote);
+    // The box's stock entry, success audit row and item closing in one statement, which commits
+    // by itself; the box number is drawn before it.
+    QString GravarNumComando(TCaixa& caixa);
     // The lot step of export destinations; true when it wrote the box's lot and pre-label.
-    bool SepararLote(TCaixa& caixa);
+    bool SepararLote(TCaixa& caixa, const TCaixaLote& lote);
     // NUMEROREPETIDO: the box number drawn was already stored on the line that day.
     QString GravarLoteEntradaEAuditoria(TCaixa& caixa, bool& numeroRepetido);
-    void InserirLoteEntrada(const TCaixa& caixa, const QString& numeroCaixa);
-    // One audit row; one that carries another line than the station's, or none, is shown in the
+    // The movement kind and the box number; empty (with ERROR_0024) when no number could be made.
+    QString PrepararNumeroCaixa(TCaixa& caixa);
+    void RecusarNumeroRepetido(TCaixa& caixa, const QString& numeroCaixa);
+    // Whether the box's pre-label was stored with a stock entry (by another station meanwhile).
+    bool PreEtiquetaGravada(const TCaixa& caixa);
+    void LigarLoteEntrada(TQuery& q, const TCaixa& caixa, const QString& numeroCaixa);
+    void LigarFechamentoItem(TQuery& q, const TCaixa& caixa);
+    // One audit row; returns its id.
+    double InserirAuditoria(const TCaixa& caixa, const QVariant& idLinha, const QVariant& idPreEtiqueta,
+                            const QVariant& idLoteEntrada, const QString& mensagem);
+    // An audit row that carries another line than the station's, or none, is shown in the
     // station's grid all the same.
-    void InserirAuditoria(const TCaixa& caixa, const QVariant& id, const QVariant& idLinha,
-                          const QVariant& idPreEtiqueta, const QVariant& idLoteEntrada,
-                          const QString& mensagem);
+    void MostrarAuditoria(const QVariant& idLinha, double id);
     void Monitoragem(const QString& mensagem) { FJanela.Monitoragem(mensagem); }
 
     QString FConexao;
@@ -56,7 +70,6 @@ private:
     const TOpcoesEstacao& FOpcoes;
     TQuery Q_ValidarEtiqueta;
     TQuery Q_InsereLoteEntrada;
-    TQuery Q_InsereProducao_Automatica;
     TSeparacaoLote FSeparacaoLote;
     TNumeracaoCaixa FNumeracaoCaixa;
 };

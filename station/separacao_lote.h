@@ -37,6 +37,8 @@ public:
 
     // Nothing happens (an empty result) when the order's destination does not separate lots.
     TResultadoLote Separar(const TCaixaLote& caixa);
+    // Reads the destination of the box's order; true when it separates lots.
+    bool AbrirDestino(const TCaixaLote& caixa);
 
 private:
     // The current lot as the step reads it before deciding. Its limit, samples and sequence
@@ -61,7 +63,6 @@ private:
         double produzido = 0;       // the lot's weight before this box (kept) or this box's (new)
     };
 
-    bool AbrirDestino(const TCaixaLote& caixa);
     double Destino(const char* coluna) const;
     void LerLoteAtual(const TCaixaLote& caixa);
     void AbrirLote(const TCaixaLote& caixa, double id);

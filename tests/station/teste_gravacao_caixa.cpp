@@ -1,6 +1,7 @@
 // The stored rows step on a real database, without a reading thread: the weight and piece limits
-// of a box whose order was chosen, its stock entry, item progress and success audit row written
-// together and committed, or nothing of it, and the audit row of a refused box.
+// of a box whose order was chosen, its stock entry, item progress and closing and success audit
+// row written together and committed, or nothing of it (also when the pre-label or the box number
+// turn out used as it is written), and the audit row of a refused box.
 #include "conexao.h"
 #include "erro.h"
 #include "erros_caixa.h"
@@ -32,6 +33,24 @@ struct TGravacaoTeste {
     TEscolhaOrdem escolha;
     TGravacaoCaixa gravacao;
 };
+
+// The last value drawn from the box number sequence.
+qint64 UltimoNumeroCaixa(TPlantaTeste& planta)
+{
+    const bool postgresql = planta.Banco().Driver() == TDriverBanco::PostgreSQL;
+    return planta.Consultar(postgresql ? "SELECT last_value AS valor FROM verto_pcp.sq_numero_caixa"
+                                       : "SELECT valor FROM verto_pcp.sequencia WHERE nome = 'sq_numero_caixa'")
+        ["valor"].toLongLong();
+}
+
+// The next box number drawn is VALOR again.
+void RepetirNumeroCaixa(TPlantaTeste& planta, qint64 valor)
+{
+    if (planta.Banco().Driver() == TDriverBanco::PostgreSQL)
+        planta.Consultar(QString("SELECT setval('verto_pcp.sq_numero_caixa', %1, false)").arg(valor));
+    else
+        planta.Atualizar("verto_pcp.sequencia", {{"valor", valor - 1}}, "nome = 'sq_numero_caixa'");
+}
 
 int ContarEm(const QString& conexao, const QString& tabela)
 {
@@ -139,6 +158,79 @@ private slots:
         QCOMPARE(pa["id_lote_entrada"].toDouble(), FCaixa.vIdLoteEntrada);
         QCOMPARE(pa["id_pre_etiqueta"].toLongLong(), 1001);
         QCOMPARE(pa["string_plc"].toString(), FCaixa.FRetorno);
+    }
+
+    // The item closes when the stored box, counted in boxes or in weight with the entries before
+    // it, makes the planned quantity; a box of the Asuan conveyor never closes it.
+    void Gravar_fechaOItem_data()
+    {
+        QTest::addColumn<QString>("unidade");
+        QTest::addColumn<double>("planejado");
+        QTest::addColumn<QString>("esteira");
+        QTest::addColumn<QString>("situacao");
+        QTest::newRow("caixas: esta completa") << "U" << 2.0 << QString() << "C";
+        QTest::newRow("caixas: falta uma") << "U" << 3.0 << QString() << "A";
+        QTest::newRow("peso: esta completa") << "P" << 30.0 << QString() << "C";
+        QTest::newRow("peso: falta pouco") << "P" << 30.5 << QString() << "A";
+        QTest::newRow("Asuan não fecha") << "U" << 1.0 << "Asuan" << "A";
+    }
+
+    void Gravar_fechaOItem()
+    {
+        QFETCH(QString, unidade);
+        QFETCH(double, planejado);
+        QFETCH(QString, esteira);
+        QFETCH(QString, situacao);
+        FPlanta->Atualizar("verto_pcp.item_tabela_pcp",
+                           {{"tipo_unidade_medida", unidade}, {"quantidade_produzir", planejado}},
+                           "id_item_tabela_pcp = 600");
+        FPlanta->Inserir("verto_pcp.lote_entrada",
+                         {{"id_lote_entrada", 900}, {"sequencial_produto", TPlantaTeste::SequencialProduto},
+                          {"id_tabela_pcp", 500}, {"id_item_tabela_pcp", 600}, {"peso", 10.0}, {"producao", 1}});
+        QVERIFY(FPasso->escolha.BuscaProduto(FCaixa, TPlantaTeste::CodigoProduto));
+        FCaixa.vEsteira = esteira;
+        FCaixa.Peso_Gravar = 20;
+        QVERIFY(!Gravacao().Gravar(FCaixa).isEmpty());
+        QCOMPARE(FCaixa.vERRO, QString());
+        QCOMPARE(FPlanta->Consultar("SELECT situacao FROM verto_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 600")
+                     ["situacao"].toString(),
+                 situacao);
+    }
+
+    // A pre-label stored by another station meanwhile, or a box number already stored on the line
+    // that day (its sequence set back), refuses the box with nothing of it written; the repeated
+    // number stays used.
+    void Gravar_preEtiquetaOuNumeroUsados()
+    {
+        FCaixa.Peso_Gravar = 20;
+        const QString primeiro = Gravacao().Gravar(FCaixa);
+        QVERIFY(!primeiro.isEmpty());
+        const qint64 valorPrimeiro = UltimoNumeroCaixa(*FPlanta);
+
+        FCaixa.vERRO.clear();
+        QCOMPARE(Gravacao().Gravar(FCaixa), QString());
+        QCOMPARE(FCaixa.vERRO, ERRO_0005);
+        QCOMPARE(FCaixa.vIdLoteEntrada, 0.0);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
+
+        RepetirNumeroCaixa(*FPlanta, valorPrimeiro);
+        FCaixa.vERRO.clear();
+        FCaixa.FNumeroCaixa = "1002";
+        QCOMPARE(Gravacao().Gravar(FCaixa), QString());
+        QCOMPARE(FCaixa.vERRO, ERRO_0024);
+        QCOMPARE(FCaixa.vIdLoteEntrada, 0.0);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 1);
+        QCOMPARE(FPlanta->Contar("verto_pcp.producao_automatica"), 1);
+
+        FCaixa.vERRO.clear();
+        const QString seguinte = Gravacao().Gravar(FCaixa);
+        QVERIFY(!seguinte.isEmpty());
+        QVERIFY(seguinte != primeiro);
+        QCOMPARE(FPlanta->Contar("verto_pcp.lote_entrada"), 2);
+        QCOMPARE(FPlanta->Consultar("SELECT id_lote_entrada FROM verto_pcp.producao_automatica"
+                                    " WHERE id_pre_etiqueta = 1002")["id_lote_entrada"].toDouble(),
+                 FCaixa.vIdLoteEntrada);
     }
 
     void AuditoriaErro_daCaixaRecusada()
