@@ -12,6 +12,11 @@ constexpr int TamanhoMensagem = 64;
 constexpr int IdasEVoltasCusto = 2000;
 constexpr int IdasEVoltasAtraso = 50;
 
+QString Us(double microssegundos)
+{
+    return QString::number(microssegundos, 'f', 1) + " µs";
+}
+
 // Echoes what CONEXAO sends until it closes.
 void Ecoar(int conexao)
 {
@@ -64,15 +69,15 @@ void RelatarCustoProxy(const QList<std::chrono::microseconds>& atrasos)
     const QList<double> direto = MedirIdasEVoltas(eco.Porta(), IdasEVoltasCusto);
     const QList<double> peloProxy = MedirIdasEVoltas(proxy.Porta(), IdasEVoltasCusto);
     Saida() << "proxy: " << IdasEVoltasCusto << " idas e voltas de " << TamanhoMensagem
-            << " bytes a um servidor de eco, direto: mediana " << Ms(Percentil(direto, 0.5)) << ", p99 "
-            << Ms(Percentil(direto, 0.99)) << "; pelo proxy sem atraso: mediana " << Ms(Percentil(peloProxy, 0.5))
-            << ", p99 " << Ms(Percentil(peloProxy, 0.99)) << "; o proxy acrescenta "
-            << Ms(Percentil(peloProxy, 0.5) - Percentil(direto, 0.5)) << " por ida e volta (mediana)\n";
+            << " bytes a um servidor de eco, direto: mediana " << Us(Percentil(direto, 0.5)) << ", p99 "
+            << Us(Percentil(direto, 0.99)) << "; pelo proxy sem atraso: mediana " << Us(Percentil(peloProxy, 0.5))
+            << ", p99 " << Us(Percentil(peloProxy, 0.99)) << "; o proxy acrescenta "
+            << Us(Percentil(peloProxy, 0.5) - Percentil(direto, 0.5)) << " por ida e volta (mediana)\n";
     for (const auto atraso : atrasos) {
         proxy.MudarAtraso(atraso);
         const QList<double> tempos = MedirIdasEVoltas(proxy.Porta(), IdasEVoltasAtraso);
-        Saida() << "  pelo proxy com atraso de " << Ms(atraso.count()) << ": mediana " << Ms(Percentil(tempos, 0.5))
-                << ", p99 " << Ms(Percentil(tempos, 0.99)) << " (" << IdasEVoltasAtraso << " idas e voltas)\n";
+        Saida() << "  pelo proxy com atraso de " << Ms(atraso.count()) << ": mediana " << Us(Percentil(tempos, 0.5))
+                << ", p99 " << Us(Percentil(tempos, 0.99)) << " (" << IdasEVoltasAtraso << " idas e voltas)\n";
     }
     Saida().flush();
 }

@@ -8,6 +8,7 @@
 #include "modos_bancada.h"
 #include "proxy_atraso.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -73,6 +74,17 @@ QString IdasEVoltas(const QList<TMedicaoAtraso>& medicoes, QList<double> TMedica
     return porAtraso.join(", ") + QString("; inclinação (mínimos quadrados) %1").arg(cov / var, 0, 'f', 1);
 }
 
+// The machine's load average over 1, 5 and 15 minutes: the other work that shares the processors
+// with the station and its server.
+void RelatarCarga(const QString& momento)
+{
+    QFile carga("/proc/loadavg");
+    if (carga.open(QIODevice::ReadOnly))
+        Saida() << "carga média da máquina " << momento << ": "
+                << QString::fromLatin1(carga.readAll()).section(' ', 0, 2) << "\n";
+    Saida().flush();
+}
+
 void RelatarRemoto(const QList<TMedicaoAtraso>& medicoes)
 {
     Saida() << "\n| Atraso | Gravadas: mediana / p99 | Recusadas: mediana / p99 |\n|---|---|---|\n";
@@ -92,6 +104,7 @@ void ExecutarRemoto()
     if (qEnvironmentVariable("ESTACAO_TESTE_BANCO") != "postgresql")
         qFatal("--remoto mede a estação longe do seu servidor PostgreSQL: defina ESTACAO_TESTE_BANCO=postgresql");
     Saida() << "== estação remota (postgresql): o que o servidor envia chega à estação D ms depois\n";
+    RelatarCarga("no início");
     RelatarCustoProxy(Atrasos.mid(1));
     TPlantaBancada planta;
     QSettings configuracao(planta.ini, QSettings::IniFormat);
@@ -112,5 +125,6 @@ void ExecutarRemoto()
         primeira += CaixasRemotas;
     }
     RelatarRemoto(medicoes);
+    RelatarCarga("no fim");
     estacao->Encerrar();
 }

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -157,6 +158,8 @@ TProxyAtraso::~TProxyAtraso()
 
 void TProxyAtraso::Rodar()
 {
+    // The thread wakes when a held chunk is due, not up to the kernel's default 50 us later.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     std::vector<std::unique_ptr<TPar>> pares;
     for (;;) {
         std::vector<pollfd> vigiados{{FParar[0], POLLIN, 0}, {FEscuta, POLLIN, 0}};
