@@ -113,6 +113,31 @@ timespec* Espera(const std::vector<std::unique_ptr<TPar>>& pares, timespec& espe
 
 constexpr short Pronto = POLLIN | POLLHUP | POLLERR;
 
+// What the proxy waits on: the stop notice, the listening socket, then each pair's client and
+// server (the server left out once it has ended).
+std::vector<pollfd> Vigiados(int parar, int escuta, const std::vector<std::unique_ptr<TPar>>& pares)
+{
+    std::vector<pollfd> vigiados{{parar, POLLIN, 0}, {escuta, POLLIN, 0}};
+    for (const auto& par : pares) {
+        vigiados.push_back({par->cliente, POLLIN, 0});
+        vigiados.push_back({par->servidorTerminou ? -1 : par->servidor, POLLIN, 0});
+    }
+    return vigiados;
+}
+
+// Takes the waiting client and connects it to the server on PORTADESTINO.
+void Aceitar(int escuta, std::uint16_t portaDestino, std::vector<std::unique_ptr<TPar>>& pares)
+{
+    const int cliente = accept4(escuta, nullptr, nullptr, SOCK_CLOEXEC);
+    if (cliente < 0)
+        return;
+    auto par = std::make_unique<TPar>();
+    par->cliente = cliente;
+    DesligarNagle(cliente);
+    par->servidor = ConectarLoopback(portaDestino);
+    pares.push_back(std::move(par));
+}
+
 } // namespace
 
 int EscutarLoopback(std::uint16_t& porta)
@@ -162,23 +187,14 @@ void TProxyAtraso::Rodar()
     prctl(PR_SET_TIMERSLACK, 1UL);
     std::vector<std::unique_ptr<TPar>> pares;
     for (;;) {
-        std::vector<pollfd> vigiados{{FParar[0], POLLIN, 0}, {FEscuta, POLLIN, 0}};
-        for (const auto& par : pares) {
-            vigiados.push_back({par->cliente, POLLIN, 0});
-            vigiados.push_back({par->servidorTerminou ? -1 : par->servidor, POLLIN, 0});
-        }
+        std::vector<pollfd> vigiados = Vigiados(FParar[0], FEscuta, pares);
         timespec espera{};
         if (ppoll(vigiados.data(), vigiados.size(), Espera(pares, espera), nullptr) < 0)
             continue;
         if (vigiados[0].revents & Pronto)
             return;
-        if (vigiados[1].revents & Pronto) {
-            auto par = std::make_unique<TPar>();
-            par->cliente = accept4(FEscuta, nullptr, nullptr, SOCK_CLOEXEC);
-            DesligarNagle(par->cliente);
-            par->servidor = ConectarLoopback(FPortaDestino);
-            pares.push_back(std::move(par));
-        }
+        if (vigiados[1].revents & Pronto)
+            Aceitar(FEscuta, FPortaDestino, pares);
         for (std::size_t i = 0; i < pares.size() && 2 + 2 * i < vigiados.size(); ++i) {
             if (vigiados[2 + 2 * i].revents & Pronto)
                 pares[i]->RepassarCliente();
