@@ -19,6 +19,12 @@ constexpr int CaixasRemotas = 40;
 // The first boxes of each run warm up and are left out of the medians.
 constexpr int AquecimentoRemoto = 5;
 constexpr int IntervaloRemoto = 200;
+// The goal: at most this many round trips for a stored box and for a refused one, and with 5 ms a
+// round trip the stored box's median within the median without delay plus this many round trips.
+constexpr int MetaGravada = 5;
+constexpr int MetaRecusada = 3;
+constexpr double AtrasoMeta = 5;
+constexpr int IdasEVoltasMeta = 6;
 
 // The stored and the refused boxes of one delay, without the warm-up.
 struct TMedicaoAtraso {
@@ -85,6 +91,19 @@ void RelatarCarga(const QString& momento)
     Saida().flush();
 }
 
+// The stored box's median with 5 ms a round trip against the median without delay plus six round
+// trips.
+void RelatarMetaAtraso(const QList<TMedicaoAtraso>& medicoes)
+{
+    for (const TMedicaoAtraso& m : medicoes)
+        if (m.atrasoMs == AtrasoMeta) {
+            const double limite = Mediana(medicoes.first().gravadas) + IdasEVoltasMeta * AtrasoMeta;
+            Saida() << "caixa gravada com " << AtrasoMeta << " ms: mediana " << Ms(Percentil(m.gravadas, 0.5))
+                    << " (meta: até a mediana sem atraso + " << IdasEVoltasMeta << " x " << AtrasoMeta << " ms = "
+                    << QString::number(limite, 'f', 2) << " ms)\n";
+        }
+}
+
 void RelatarRemoto(const QList<TMedicaoAtraso>& medicoes)
 {
     Saida() << "\n| Atraso | Gravadas: mediana / p99 | Recusadas: mediana / p99 |\n|---|---|---|\n";
@@ -92,8 +111,11 @@ void RelatarRemoto(const QList<TMedicaoAtraso>& medicoes)
         Saida() << "| " << m.atrasoMs << " ms | " << Ms(Percentil(m.gravadas, 0.5)) << " / "
                 << Ms(Percentil(m.gravadas, 0.99)) << " | " << Ms(Percentil(m.recusadas, 0.5)) << " / "
                 << Ms(Percentil(m.recusadas, 0.99)) << " |\n";
-    Saida() << "\nidas e voltas por caixa gravada: " << IdasEVoltas(medicoes, &TMedicaoAtraso::gravadas) << "\n"
-            << "idas e voltas por caixa recusada: " << IdasEVoltas(medicoes, &TMedicaoAtraso::recusadas) << "\n";
+    Saida() << "\nidas e voltas por caixa gravada: " << IdasEVoltas(medicoes, &TMedicaoAtraso::gravadas)
+            << " (meta: até " << MetaGravada << ")\n"
+            << "idas e voltas por caixa recusada: " << IdasEVoltas(medicoes, &TMedicaoAtraso::recusadas)
+            << " (meta: até " << MetaRecusada << ")\n";
+    RelatarMetaAtraso(medicoes);
     Saida().flush();
 }
 
