@@ -1,6 +1,6 @@
 // The station across a delayed network: the headless station on line 1 of the demo plant reaches
 // its PostgreSQL server through a proxy that holds everything the server sends for D ms, and the
-// Torfresma simulator sends one box every 200 ms. For each D: the stored boxes' and the refused
+// Torfresma simulator sends one box at a time, 200 ms after the last answer. For each D: the stored boxes' and the refused
 // ones' latency (the same pre-labels again), and the round trips a box pays, from how its median
 // grows with D. The proxy's delay is changed in place between the runs; the station keeps its
 // connections.
@@ -52,7 +52,7 @@ QList<double> EnviarRemotas(quint16 porta, int primeira, const QString& nome, do
     return lote.latencias.mid(AquecimentoRemoto);
 }
 
-double Mediana(const QList<double>& latencias)
+double MedianaMs(const QList<double>& latencias)
 {
     return Percentil(latencias, 0.5) / 1000;
 }
@@ -61,20 +61,20 @@ double Mediana(const QList<double>& latencias)
 // over the delays, both as text.
 QString IdasEVoltas(const QList<TMedicaoAtraso>& medicoes, QList<double> TMedicaoAtraso::*caixas)
 {
-    const double base = Mediana(medicoes.first().*caixas);
+    const double base = MedianaMs(medicoes.first().*caixas);
     double somaX = 0, somaY = 0;
     for (const TMedicaoAtraso& m : medicoes) {
         somaX += m.atrasoMs;
-        somaY += Mediana(m.*caixas);
+        somaY += MedianaMs(m.*caixas);
     }
     const double mediaX = somaX / medicoes.size(), mediaY = somaY / medicoes.size();
     double cov = 0, var = 0;
     QStringList porAtraso;
     for (const TMedicaoAtraso& m : medicoes) {
-        cov += (m.atrasoMs - mediaX) * (Mediana(m.*caixas) - mediaY);
+        cov += (m.atrasoMs - mediaX) * (MedianaMs(m.*caixas) - mediaY);
         var += (m.atrasoMs - mediaX) * (m.atrasoMs - mediaX);
         if (m.atrasoMs > 0)
-            porAtraso.append(QString("%1 com %2 ms").arg((Mediana(m.*caixas) - base) / m.atrasoMs, 0, 'f', 1)
+            porAtraso.append(QString("%1 com %2 ms").arg((MedianaMs(m.*caixas) - base) / m.atrasoMs, 0, 'f', 1)
                                  .arg(m.atrasoMs));
     }
     return porAtraso.join(", ") + QString("; inclinação (mínimos quadrados) %1").arg(cov / var, 0, 'f', 1);
@@ -97,7 +97,7 @@ void RelatarMetaAtraso(const QList<TMedicaoAtraso>& medicoes)
 {
     for (const TMedicaoAtraso& m : medicoes)
         if (m.atrasoMs == AtrasoMeta) {
-            const double limite = Mediana(medicoes.first().gravadas) + IdasEVoltasMeta * AtrasoMeta;
+            const double limite = MedianaMs(medicoes.first().gravadas) + IdasEVoltasMeta * AtrasoMeta;
             Saida() << "caixa gravada com " << AtrasoMeta << " ms: mediana " << Ms(Percentil(m.gravadas, 0.5))
                     << " (meta: até a mediana sem atraso + " << IdasEVoltasMeta << " x " << AtrasoMeta << " ms = "
                     << QString::number(limite, 'f', 2) << " ms)\n";
