@@ -16,8 +16,8 @@
 // - the Asuan PLC line (line 3) with the PLC simulator over loopback Modbus TCP: the processor
 //   time of the started line over 10 s without a box, and from DTR raised to DSR back at 1 for
 //   each box (--clp: this line alone).
-// --longo runs the long day of one station and --planta a plant of eight stations on PostgreSQL
-// (modos_bancada.h); --escala F scales their box counts, and the paced run's, by F.
+// --longo runs the long day of one station, --planta a plant of eight stations on PostgreSQL and
+// --remoto one station across a delayed network from its PostgreSQL server (modos_bancada.h); --escala F scales their box counts, and the paced run's, by F.
 #include "modos_bancada.h"
 #include "query.h"
 #include "reprise_comandos.h"
@@ -203,6 +203,8 @@ int main(int argc, char** argv)
         ExecutarLongo(escala);
     else if (argumentos.contains("--planta"))
         ExecutarPlanta(escala);
+    else if (argumentos.contains("--remoto"))
+        ExecutarRemoto();
     else if (argumentos.contains("--leitor"))
         ExecutarLeitor();
     else if (argumentos.contains("--clp"))

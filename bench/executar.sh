@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks on SQLite and on a throwaway PostgreSQL server that waits for the
 # disk as a plant's server does (fsync on, lock waits logged), then the long day of one station on
-# both and the plant of eight stations on PostgreSQL. Its options go to bench_estacao (--escala F
-# scales the long runs' box counts by F, to try them quickly); BUILD names the build folder (build).
+# both, the plant of eight stations on PostgreSQL and one station across a delayed network from
+# it. Its options go to bench_estacao (--escala F scales the long runs' box counts by F, to try
+# them quickly); BUILD names the build folder (build).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -25,3 +26,4 @@ for banco in sqlite postgresql; do
     ESTACAO_TESTE_BANCO=$banco "$BUILD"/bin/bench_estacao --longo "$@"
 done
 ESTACAO_TESTE_BANCO=postgresql "$BUILD"/bin/bench_estacao --planta "$@"
+ESTACAO_TESTE_BANCO=postgresql "$BUILD"/bin/bench_estacao --remoto "$@"
