@@ -9,8 +9,10 @@ namespace Comandos {
 
 // --- box registration ---------------------------------------------------------------------
 // :id_pre_etiqueta -> QTDE: success audit rows with a stock entry of that pre-label.
-// :id_pre_etiqueta -> id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra,
-// codigo_empresa (of the pre-label's line).
+QString CaixaUtilizada();
+// :id_pre_etiqueta -> one row: id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra,
+// codigo_empresa (of the pre-label's line; null when the pre-label or its line is missing),
+// qtde_utilizada (as CaixaUtilizada), versao_cadastros, data_servidor.
 QString PreEtiquetaCaixa();
 // :id_alfa -> id_pre_etiqueta, id_linha_producao, amostra, data_coleta_amostra of the pre-label
 // with that alphanumeric code.
@@ -64,13 +66,11 @@ QString OrdemProducao();
 // (id_layout_exp_ordem, id_layout_exp_reprocesso_ordem; the material's is id_layout_exp, with
 // ativo).
 QString DetalhesProduto();
-// :id_item_tabela_pcp, :codigo_produto -> quantidade_produzir, quantidade_produzida (count of
-// the item's production stock entries).
-QString ProgressoItemUnidades();
-// As ProgressoItemUnidades, quantidade_produzida being the sum of their weight.
-QString ProgressoItemPeso();
-// :id_item_tabela_pcp, :sequencial_produto: the item is concluded.
-QString FechaItem();
+// The item's closing once the box stored makes its planned quantity: with :fecha_item = 1, the
+// item :id_item_fechar (:sequencial_produto_fechar) of product :codigo_produto is concluded when
+// what it produced, in boxes (:por_unidade = 1) or in weight, from its running totals plus
+// ACRESCIMO (an SQL term), reaches the quantity planned; CONDICAO narrows it further.
+QString FechaItemProduzido(const QString& acrescimo = {}, const QString& condicao = {});
 
 // --- separation lots of export destinations -------------------------------------------------
 // :id_tabela_pcp, :sequencial_produto -> the slaughter destination of the order's item of that

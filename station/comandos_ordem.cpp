@@ -304,36 +304,3 @@ QString Comandos::DetalhesProduto()
            "       = CAST(:origem AS varchar(1))";
 }
 
-namespace {
-
-// The planned quantity of the item (empty counts as 0, no tolerance) with PRODUZIDA, a column of
-// the running totals of its production stock entries (0 before the first).
-QString ProgressoItem(const QString& produzida)
-{
-    return "SELECT COALESCE(i.quantidade_produzir, 0) AS quantidade_produzir,"
-           "       COALESCE(p." + produzida + ", 0) AS quantidade_produzida"
-           "  FROM verto_pcp.item_tabela_pcp i"
-           "  JOIN verto_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto"
-           "  LEFT JOIN verto_pcp.progresso_item p ON p.id_item_tabela_pcp = i.id_item_tabela_pcp"
-           " WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp"
-           "   AND pr.codigo_produto = " + ProdutoInformado;
-}
-
-} // namespace
-
-QString Comandos::ProgressoItemUnidades()
-{
-    return ProgressoItem("quantidade");
-}
-
-QString Comandos::ProgressoItemPeso()
-{
-    return ProgressoItem("peso");
-}
-
-QString Comandos::FechaItem()
-{
-    return "UPDATE verto_pcp.item_tabela_pcp SET situacao = 'C'"
-           " WHERE id_item_tabela_pcp = :id_item_tabela_pcp"
-           "   AND sequencial_produto = :sequencial_produto";
-}

@@ -3,6 +3,12 @@
 
 #include "validacao_etiqueta.h"
 
+QString Comandos::CaixaUtilizada()
+{
+    return "SELECT COUNT(*) AS QTDE FROM verto_pcp.producao_automatica "
+           "WHERE id_pre_etiqueta = :id_pre_etiqueta AND id_lote_entrada IS NOT NULL";
+}
+
 // The box's first statement: one row whether its pre-label exists or not, with the pre-label and
 // its line's company (null when either is missing), whether the pre-label is already in stock,
 // the version of the rarely-changing tables and the server's time.
@@ -98,15 +104,30 @@ QString InserirLoteEntrada(const QString& id)
            " 0, :id_ordem_venda, :data_abate, :peso_padrao_real, :id_processo)";
 }
 
-// What the item has produced, counted in boxes or in weight, from its progress and the entries of
-// the statement's own "lote" (the progress counts them only once the statement ends).
-const QString ProduzidoComCaixa =
-    "COALESCE((SELECT CASE WHEN CAST(:por_unidade AS integer) = 1 THEN p.quantidade ELSE p.peso END"
-    "            FROM verto_pcp.progresso_item p WHERE p.id_item_tabela_pcp = i.id_item_tabela_pcp), 0)"
+// The entries of the write statement's own "lote", counted as the item's progress counts them (the
+// progress counts them only once the statement ends).
+const QString ProduzidoNaCaixa =
     " + (SELECT CASE WHEN CAST(:por_unidade AS integer) = 1 THEN COUNT(*) ELSE COALESCE(SUM(l.peso), 0) END"
     "      FROM lote l WHERE l.id_item_tabela_pcp = i.id_item_tabela_pcp)";
 
 } // namespace
+
+QString Comandos::FechaItemProduzido(const QString& acrescimo, const QString& condicao)
+{
+    return "UPDATE verto_pcp.item_tabela_pcp AS i SET situacao = 'C'"
+           " WHERE CAST(:fecha_item AS integer) = 1"
+           "   AND i.id_item_tabela_pcp = :id_item_fechar"
+           "   AND i.sequencial_produto = :sequencial_produto_fechar"
+           + condicao +
+           "   AND EXISTS (SELECT 1 FROM verto_ven.produto pr"
+           "                WHERE pr.sequencial_produto = i.sequencial_produto"
+           "                  AND pr.codigo_produto = CAST(:codigo_produto AS varchar(20)))"
+           "   AND COALESCE(i.quantidade_produzir, 0)"
+           "       <= COALESCE((SELECT CASE WHEN CAST(:por_unidade AS integer) = 1 THEN p.quantidade ELSE p.peso END"
+           "                      FROM verto_pcp.progresso_item p"
+           "                     WHERE p.id_item_tabela_pcp = i.id_item_tabela_pcp), 0)"
+           + acrescimo;
+}
 
 QString Comandos::InsereLoteEntrada()
 {
@@ -134,15 +155,6 @@ QString Comandos::GravaCaixa(const QString& proximoLote, const QString& proximaA
              "        {agora}, {usuario}"
              "   FROM lote l"
              " RETURNING id_producao_automatica),"
-             " fechamento AS ("
-             "UPDATE verto_pcp.item_tabela_pcp i SET situacao = 'C'"
-             " WHERE CAST(:fecha_item AS integer) = 1"
-             "   AND i.id_item_tabela_pcp = :id_item_fechar"
-             "   AND i.sequencial_produto = :sequencial_produto_fechar"
-             "   AND EXISTS (SELECT 1 FROM lote)"
-             "   AND EXISTS (SELECT 1 FROM verto_ven.produto pr"
-             "                WHERE pr.sequencial_produto = i.sequencial_produto"
-             "                  AND pr.codigo_produto = CAST(:codigo_produto AS varchar(20)))"
-             "   AND COALESCE(i.quantidade_produzir, 0) <= " + ProduzidoComCaixa + ")"
+             " fechamento AS (" + FechaItemProduzido(ProduzidoNaCaixa, " AND EXISTS (SELECT 1 FROM lote)") + ")"
              " SELECT l.id_lote_entrada, a.id_producao_automatica FROM lote l CROSS JOIN auditoria a";
 }

@@ -49,6 +49,8 @@ TDadosEmbalagem::TDadosEmbalagem(const QString& conexao, TParametrosPlanta& para
       Q_DestinoAbateOrdemVenda(conexao, Comandos::DestinoAbateOrdemVenda()),
       Q_DestinoAbateMercadoInterno(conexao, Comandos::DestinoAbateMercadoInterno())
 {
+    Q_DestinoAbateOrdemVenda.ManterResultado();
+    Q_DestinoAbateMercadoInterno.ManterResultado();
 }
 
 void TDadosEmbalagem::Calcular(TCaixa& caixa, const QDateTime& agora)

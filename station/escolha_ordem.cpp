@@ -24,17 +24,13 @@ TEscolhaOrdem::TEscolhaOrdem(const QString& conexao, TParametrosPlanta& parametr
       Q_OrdemProducaoDefault(conexao, Comandos::OrdemProducaoDefault()),
       Q_Prioridade_OP(conexao, Comandos::PrioridadeOP()),
       Q_OrdemProducao(conexao, Comandos::OrdemProducao()),
-      Q_DetalhesProduto(conexao, Comandos::DetalhesProduto()),
-      Q_ProgressoItemUnidades(conexao, Comandos::ProgressoItemUnidades()),
-      Q_ProgressoItemPeso(conexao, Comandos::ProgressoItemPeso()),
-      Q_FechaItem(conexao, Comandos::FechaItem())
+      Q_DetalhesProduto(conexao, Comandos::DetalhesProduto())
 {
 }
 
 void TEscolhaOrdem::Desconectar()
 {
-    for (TQuery* q : {&Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
-                      &Q_ProgressoItemUnidades, &Q_ProgressoItemPeso, &Q_FechaItem})
+    for (TQuery* q : {&Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto})
         q->Desconectar();
 }
 
@@ -96,29 +92,6 @@ void TEscolhaOrdem::BuscaOrdemPrioridade(TCaixa& caixa)
     Q_Prioridade_OP.First();
     if (!Q_Prioridade_OP.Eof() && !Q_Prioridade_OP.FieldByName("id_tabela_pcp").IsNull())
         caixa.generica = Q_Prioridade_OP.FieldByName("generica").AsFloat();
-}
-
-void TEscolhaOrdem::VerificaQuantidadeProduzida(const TCaixa& caixa)
-{
-    TQuery& progresso = Q_DetalhesProduto.FieldByName("tipo_unidade_medida").AsString() == "U"
-                            ? Q_ProgressoItemUnidades
-                            : Q_ProgressoItemPeso;
-    progresso.Close();
-    LigarNumero(progresso.ParamByName("id_item_tabela_pcp"),
-                Q_DetalhesProduto.FieldByName("id_item_tabela_pcp"));
-    progresso.ParamByName("codigo_produto").AsString(caixa.FCodigoProduto);
-    progresso.Open();
-    // Without the item's progress there is nothing to measure the item against.
-    if (progresso.IsEmpty())
-        return;
-    if (progresso.FieldByName("quantidade_produzir").AsFloat()
-        > progresso.FieldByName("quantidade_produzida").AsFloat())
-        return;
-    LigarNumero(Q_FechaItem.ParamByName("id_item_tabela_pcp"),
-                Q_DetalhesProduto.FieldByName("id_item_tabela_pcp"));
-    LigarNumero(Q_FechaItem.ParamByName("sequencial_produto"),
-                Q_DetalhesProduto.FieldByName("sequencial_produto"));
-    Q_FechaItem.ExecSQL();
 }
 
 double TEscolhaOrdem::OrdemEscolhida() const

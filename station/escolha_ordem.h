@@ -23,8 +23,6 @@ public:
     bool BuscaProduto(TCaixa& caixa, const QString& codigo);
     void BuscaOrdemProducao(TCaixa& caixa, const QString& codigo);
     void BuscaOrdemPrioridade(TCaixa& caixa);
-    // Concludes the chosen item once the box stored makes its planned quantity.
-    void VerificaQuantidadeProduzida(const TCaixa& caixa);
     void Desconectar();
 
     // The statements as the last choice left them, for the steps after it: the candidate orders
@@ -57,7 +55,4 @@ private:
     TQuery Q_Prioridade_OP;
     TQuery Q_OrdemProducao;
     TQuery Q_DetalhesProduto;
-    TQuery Q_ProgressoItemUnidades;
-    TQuery Q_ProgressoItemPeso;
-    TQuery Q_FechaItem;
 };

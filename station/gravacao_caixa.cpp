@@ -82,6 +82,7 @@ TGravacaoCaixa::TGravacaoCaixa(const QString& conexao, TParametrosPlanta& parame
       FOpcoes(opcoes),
       Q_ValidarEtiqueta(conexao, Comandos::ValidarEtiqueta()),
       Q_InsereLoteEntrada(conexao, Comandos::InsereLoteEntrada()),
+      Q_FechaItemProduzido(conexao, Comandos::FechaItemProduzido()),
       FSeparacaoLote(conexao),
       FNumeracaoCaixa(conexao)
 {
@@ -89,7 +90,7 @@ TGravacaoCaixa::TGravacaoCaixa(const QString& conexao, TParametrosPlanta& parame
 
 void TGravacaoCaixa::Desconectar()
 {
-    for (TQuery* q : {&Q_ValidarEtiqueta, &Q_InsereLoteEntrada})
+    for (TQuery* q : {&Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_FechaItemProduzido})
         q->Desconectar();
     FNumeracaoCaixa.Desconectar();
 }
@@ -227,8 +228,8 @@ bool TGravacaoCaixa::PreEtiquetaGravada(const TCaixa& caixa)
 
 QString TGravacaoCaixa::PrepararNumeroCaixa(TCaixa& caixa)
 {
-    caixa.v_especieMovimento = BuscaValor(FConexao, "VERTO_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
-                                          "CODIGO_TIPO_MOVIMENTACAO", FParametros.Campo("producao").Value())
+    caixa.v_especieMovimento = BuscaValorGuardado(FConexao, "VERTO_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
+                                                  "CODIGO_TIPO_MOVIMENTACAO", FParametros.Campo("producao").Value())
                                    .toString();
     Monitoragem("Gerando Numero Caixa");
     const QString numeroCaixa = FNumeracaoCaixa.GeraNumeroCaixa(caixa);
@@ -267,8 +268,7 @@ QString TGravacaoCaixa::GravarLoteEntradaEAuditoria(TCaixa& caixa, bool& numeroR
         return {};
     }
     Monitoragem("Lote Entrada Gerado");
-    if (caixa.vEsteira != "Asuan")
-        FEscolhaOrdem.VerificaQuantidadeProduzida(caixa);
+    FecharItemProduzido(caixa);
     Monitoragem("Gerando Producao Automatizada");
     try {
         InserirAuditoria(caixa, caixa.vLinhaProducao, NumeroOuNulo(caixa.FNumeroCaixa), caixa.vIdLoteEntrada,
@@ -316,7 +316,15 @@ void TGravacaoCaixa::LigarLoteEntrada(TQuery& q, const TCaixa& caixa, const QStr
     q.ParamByName("id_processo").Value(caixa.vIdProcesso != 0 ? QVariant(caixa.vIdProcesso) : QVariant());
 }
 
-// The item's closing as VerificaQuantidadeProduzida does it; none for the Asuan conveyor.
+void TGravacaoCaixa::FecharItemProduzido(const TCaixa& caixa)
+{
+    if (caixa.vEsteira == "Asuan")
+        return;
+    LigarFechamentoItem(Q_FechaItemProduzido, caixa);
+    Q_FechaItemProduzido.ExecSQL();
+}
+
+// The item's closing once the box makes its planned quantity; none for the Asuan conveyor.
 void TGravacaoCaixa::LigarFechamentoItem(TQuery& q, const TCaixa& caixa)
 {
     TQuery& detalhes = FEscolhaOrdem.Detalhes();

@@ -36,6 +36,9 @@ public:
     // The audit row of a box whose handling raised an unexpected error.
     void GravarAuditoriaExcecao(const TCaixa& caixa);
     void Desconectar();
+    // Concludes the box's item once its stored entries make its planned quantity (the write
+    // statement of PostgreSQL does it for its own box); none for the Asuan conveyor.
+    void FecharItemProduzido(const TCaixa& caixa);
 
 private:
     TCaixaLote LoteDaCaixa(const TCaixa& caixa) const;
@@ -70,6 +73,7 @@ private:
     const TOpcoesEstacao& FOpcoes;
     TQuery Q_ValidarEtiqueta;
     TQuery Q_InsereLoteEntrada;
+    TQuery Q_FechaItemProduzido;
     TSeparacaoLote FSeparacaoLote;
     TNumeracaoCaixa FNumeracaoCaixa;
 };

@@ -1406,7 +1406,9 @@ REVOKE ALL ON FUNCTION verto.definir_senha_papel(text, text) FROM PUBLIC;
 -- One counter per schema, raised by every change of the tables the stations keep in memory
 -- (lines, plant and workstation parameters, orders and their items, products, label layouts but
 -- their last use, destinations, companies, movement kinds). A box reads the counters with its
--- first statement; a station drops what it kept the moment they moved.
+-- first statement; a station drops what it kept the moment they moved. Only rows that change
+-- raise them: a statement that changes nothing (an item closing that finds it not yet reached)
+-- leaves them alone.
 -- ============================================================================================
 CREATE TABLE IF NOT EXISTS verto_pcp.versao_cadastro (
     id                                 integer PRIMARY KEY CHECK (id = 1),
@@ -1451,40 +1453,76 @@ END
 $$;
 
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.linha_producao
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.linha_producao
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pcp.linha_producao
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.parametros
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.parametros
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pcp.parametros
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.parametro_balanca
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.parametro_balanca
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pcp.parametro_balanca
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.parametro_numero_etiqueta
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.parametro_numero_etiqueta
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pcp.parametro_numero_etiqueta
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.tabela_pcp
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.tabela_pcp
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pcp.tabela_pcp
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pcp.item_tabela_pcp
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.item_tabela_pcp
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pcp.item_tabela_pcp
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR DELETE OR TRUNCATE OR UPDATE OF id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, prefixo, extensao, tipo, id_idioma ON verto_ven.layout_exp
+    AFTER INSERT OR DELETE OR UPDATE OF id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, prefixo, extensao, tipo, id_idioma ON verto_ven.layout_exp
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_ven.layout_exp
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_ven.produto
+    AFTER INSERT OR UPDATE OR DELETE ON verto_ven.produto
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_ven.produto
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_ven.ordem_venda
+    AFTER INSERT OR UPDATE OR DELETE ON verto_ven.ordem_venda
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_ven.ordem_venda
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_pec.destino_abate
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pec.destino_abate
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pec.destino_abate
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_fis.empresa
+    AFTER INSERT OR UPDATE OR DELETE ON verto_fis.empresa
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_fis.empresa
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON verto_mat.tipo_movimentacao
+    AFTER INSERT OR UPDATE OR DELETE ON verto_mat.tipo_movimentacao
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_mat.tipo_movimentacao
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 
 -- ============================================================================================

@@ -6,6 +6,7 @@
 #include "planta_teste.h"
 #include "query.h"
 #include "escolha_ordem.h"
+#include "gravacao_caixa.h"
 
 #include <QTest>
 #include <algorithm>
@@ -36,15 +37,20 @@ QDateTime MinutoFolgado()
     return agora;
 }
 
-// The order choice step with the plant parameters it reads.
+// The order choice step with the plant parameters it reads, and the storing step that closes the
+// chosen item.
 struct TEscolhaTeste {
-    explicit TEscolhaTeste(const TJanelaEstacao& janela)
-        : parametros(TPlantaTeste::Conexao, janela), escolha(TPlantaTeste::Conexao, parametros, janela)
+    explicit TEscolhaTeste(TJanelaEstacao& janela)
+        : parametros(TPlantaTeste::Conexao, janela),
+          escolha(TPlantaTeste::Conexao, parametros, janela),
+          gravacao(TPlantaTeste::Conexao, parametros, escolha, janela, opcoes)
     {
     }
 
     TParametrosPlanta parametros;
     TEscolhaOrdem escolha;
+    TOpcoesEstacao opcoes;
+    TGravacaoCaixa gravacao;
 };
 
 } // namespace
@@ -858,7 +864,7 @@ private slots:
             inserir(601, 40.0, 1);
         FCaixa.FCodigoProduto = codigo;
 
-        Escolha().VerificaQuantidadeProduzida(FCaixa);
+        FEscolha->gravacao.FecharItemProduzido(FCaixa);
 
         QCOMPARE(FPlanta->Consultar("SELECT situacao FROM verto_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 600")
                      ["situacao"].toString(),
