@@ -49,6 +49,7 @@ TDadosEmbalagem::TDadosEmbalagem(const QString& conexao, TParametrosPlanta& para
       Q_DestinoAbateOrdemVenda(conexao, Comandos::DestinoAbateOrdemVenda()),
       Q_DestinoAbateMercadoInterno(conexao, Comandos::DestinoAbateMercadoInterno())
 {
+    Q_Tara.ManterResultado();
     Q_DestinoAbateOrdemVenda.ManterResultado();
     Q_DestinoAbateMercadoInterno.ManterResultado();
 }

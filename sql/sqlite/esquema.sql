@@ -1088,8 +1088,8 @@ END;
 -- Version of the rarely-changing tables
 --
 -- One counter per schema, raised by every change of the tables the stations keep in memory
--- (lines, plant and workstation parameters, orders and their items, products, label layouts but
--- their last use, destinations, companies, movement kinds). A box reads the counters with its
+-- (lines, plant and workstation parameters, orders and their items, products and packaging, label
+-- layouts but their last use, destinations, companies, movement kinds). A box reads the counters with its
 -- first statement; a station drops what it kept the moment they moved.
 -- ============================================================================================
 CREATE TABLE IF NOT EXISTS verto_pcp.versao_cadastro (
@@ -1215,6 +1215,18 @@ BEGIN
     UPDATE versao_cadastro SET valor = valor + 1;
 END;
 CREATE TRIGGER IF NOT EXISTS verto_ven.tg_produto_versao_a AFTER UPDATE ON produto
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_embalagem_versao_i AFTER INSERT ON embalagem
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_embalagem_versao_e AFTER DELETE ON embalagem
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_ven.tg_embalagem_versao_a AFTER UPDATE ON embalagem
 BEGIN
     UPDATE versao_cadastro SET valor = valor + 1;
 END;
