@@ -26,6 +26,7 @@ TEscolhaOrdem::TEscolhaOrdem(const QString& conexao, TParametrosPlanta& parametr
       Q_OrdemProducao(conexao, Comandos::OrdemProducao()),
       Q_DetalhesProduto(conexao, Comandos::DetalhesProduto())
 {
+    Q_OrdemProducaoDefault.ManterResultado();
 }
 
 void TEscolhaOrdem::Desconectar()

@@ -1404,8 +1404,8 @@ REVOKE ALL ON FUNCTION verto.definir_senha_papel(text, text) FROM PUBLIC;
 -- Version of the rarely-changing tables
 --
 -- One counter per schema, raised by every change of the tables the stations keep in memory
--- (lines, plant and workstation parameters, orders and their items, products and packaging, label
--- layouts but their last use, destinations, companies, movement kinds). A box reads the counters with its
+-- (lines, plant and workstation parameters, orders, their items and their production history,
+-- products and packaging, label layouts but their last use, destinations, companies, movement kinds). A box reads the counters with its
 -- first statement; a station drops what it kept the moment they moved. Only rows that change
 -- raise them: a statement that changes nothing (an item closing that finds it not yet reached)
 -- leaves them alone.
@@ -1487,6 +1487,12 @@ CREATE OR REPLACE TRIGGER tg_versao_cadastro
     FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
     AFTER TRUNCATE ON verto_pcp.item_tabela_pcp
+    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro
+    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.historico_horas_tabela_pcp
+    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
+CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
+    AFTER TRUNCATE ON verto_pcp.historico_horas_tabela_pcp
     FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
 CREATE OR REPLACE TRIGGER tg_versao_cadastro
     AFTER INSERT OR DELETE OR UPDATE OF id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, prefixo, extensao, tipo, id_idioma ON verto_ven.layout_exp

@@ -1088,8 +1088,8 @@ END;
 -- Version of the rarely-changing tables
 --
 -- One counter per schema, raised by every change of the tables the stations keep in memory
--- (lines, plant and workstation parameters, orders and their items, products and packaging, label
--- layouts but their last use, destinations, companies, movement kinds). A box reads the counters with its
+-- (lines, plant and workstation parameters, orders, their items and their production history,
+-- products and packaging, label layouts but their last use, destinations, companies, movement kinds). A box reads the counters with its
 -- first statement; a station drops what it kept the moment they moved.
 -- ============================================================================================
 CREATE TABLE IF NOT EXISTS verto_pcp.versao_cadastro (
@@ -1191,6 +1191,18 @@ BEGIN
     UPDATE versao_cadastro SET valor = valor + 1;
 END;
 CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_item_tabela_pcp_versao_a AFTER UPDATE ON item_tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_historico_horas_tabela_pcp_versao_i AFTER INSERT ON historico_horas_tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_historico_horas_tabela_pcp_versao_e AFTER DELETE ON historico_horas_tabela_pcp
+BEGIN
+    UPDATE versao_cadastro SET valor = valor + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS verto_pcp.tg_historico_horas_tabela_pcp_versao_a AFTER UPDATE ON historico_horas_tabela_pcp
 BEGIN
     UPDATE versao_cadastro SET valor = valor + 1;
 END;
