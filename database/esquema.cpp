@@ -4,6 +4,7 @@
 #include "consultas_servidor.h"
 #include "erro.h"
 #include "query.h"
+#include "versao_cadastros.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -71,6 +72,9 @@ bool TEsquema::Existe(const QString& conexao)
             TQuery q(conexao, QString("SELECT COUNT(*) AS n FROM %1 WHERE 1 = 0").arg(tabela));
             q.Open();
         }
+        // The change counters came later: a database made before them needs db init again.
+        TQuery versoes(conexao, "SELECT " + TVersaoCadastros::Expressao() + " AS versao_cadastros");
+        versoes.Open();
         return true;
     } catch (const EErroBanco&) {
         return false;

@@ -131,6 +131,11 @@ void TTesteEsquema::reconhecerEsquema()
     QVERIFY(!TEsquema::Existe("vazio"));
     TEsquema::Criar("vazio");
     QVERIFY(TEsquema::Existe("vazio"));
+    // A database made before the change counters is not the station's schema until db init.
+    QVERIFY(QSqlQuery(TConexao::Banco("vazio")).exec("DROP TABLE verto_mat.versao_cadastro"));
+    QVERIFY(!TEsquema::Existe("vazio"));
+    TEsquema::Criar("vazio");
+    QVERIFY(TEsquema::Existe("vazio"));
 }
 
 void TTesteEsquema::criarDemoUmaVez()
