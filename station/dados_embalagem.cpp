@@ -54,9 +54,9 @@ TDadosEmbalagem::TDadosEmbalagem(const QString& conexao, TParametrosPlanta& para
     Q_DestinoAbateMercadoInterno.ManterResultado();
 }
 
-void TDadosEmbalagem::Calcular(TCaixa& caixa, const QDateTime& agora)
+void TDadosEmbalagem::Calcular(TCaixa& caixa)
 {
-    CalculaValoresProduto(caixa, agora);
+    CalculaValoresProduto(caixa);
     CalculaTara(caixa);
     CalculaControlePecas(caixa);
 }
@@ -67,12 +67,7 @@ void TDadosEmbalagem::Desconectar()
         q->Desconectar();
 }
 
-QDateTime TDadosEmbalagem::HoraServidor(const QDateTime& agora) const
-{
-    return agora.isValid() ? agora : DataServidor(FConexao);
-}
-
-void TDadosEmbalagem::CalculaDatasProducao(TCaixa& caixa, const QDateTime& agora)
+void TDadosEmbalagem::CalculaDatasProducao(TCaixa& caixa)
 {
     caixa.tipo_movimento = FParametros.Campo("producao").AsFloat();
     caixa.data_producao = FParametros.DiaProducao();
@@ -80,13 +75,13 @@ void TDadosEmbalagem::CalculaDatasProducao(TCaixa& caixa, const QDateTime& agora
     if (!producaoItem.IsNull())
         caixa.data_producao = producaoItem.AsDateTime();
     const TCampo abate = CampoDetalhe("data_abate");
-    caixa.data_abate = abate.IsNull() ? HoraServidor(agora) : abate.AsDateTime();
+    caixa.data_abate = abate.IsNull() ? FParametros.DataServidorCaixa() : abate.AsDateTime();
     const TCampo etiqueta = CampoDetalhe("data_etiqueta");
     caixa.data_impressa = etiqueta.IsNull() ? caixa.data_producao : etiqueta.AsDateTime();
     caixa.p_data = caixa.data_producao;
 }
 
-void TDadosEmbalagem::CalculaValoresProduto(TCaixa& caixa, const QDateTime& agora)
+void TDadosEmbalagem::CalculaValoresProduto(TCaixa& caixa)
 {
     if (!FDetalhes.Active() || FDetalhes.IsEmpty())
         return;
@@ -103,7 +98,7 @@ void TDadosEmbalagem::CalculaValoresProduto(TCaixa& caixa, const QDateTime& agor
     caixa.peso_minimo = limiteMinimo > 0 ? limiteMinimo : pesoBruto * FATOR_PESO_MINIMO;
     caixa.peca_minima = CampoDetalhe("qtd_minima_pecas").AsFloat();
     caixa.peca_maxima = CampoDetalhe("qtd_maxima_pecas").AsFloat();
-    CalculaDatasProducao(caixa, agora);
+    CalculaDatasProducao(caixa);
     caixa.data_Validade = CalculaDataValidade(caixa);
     caixa.sexo = CampoDetalhe("sexo").Value();
 }
@@ -118,8 +113,8 @@ QDateTime TDadosEmbalagem::CalculaDataValidade(const TCaixa& caixa) const
         return validade.AsDateTime();
     if (dias > 0)
         return SomarDias(caixa.p_data, dias);
-    const QVariant diasProduto = BuscaValor(FConexao, "VERTO_VEN.PRODUTO", "DIAS_VALIDADE",
-                                            "CODIGO_PRODUTO", CampoDetalhe("codigo_produto").AsString());
+    const QVariant diasProduto = BuscaValorGuardado(FConexao, "VERTO_VEN.PRODUTO", "DIAS_VALIDADE",
+                                                    "CODIGO_PRODUTO", CampoDetalhe("codigo_produto").AsString());
     if (diasProduto.isNull())
         return {};
     return SomarDias(caixa.p_data, diasProduto.toDouble());

@@ -18,13 +18,12 @@ public:
     TDadosEmbalagem(const QString& conexao, TParametrosPlanta& parametros, const TQuery& detalhes,
                     const TQuery& ordem, const TQuery& linha);
 
-    // Values, tare and piece control of the box whose order was chosen. AGORA is the server's
-    // time for the box, when it was read already; when it is invalid and a step needs it, it is
-    // asked of the server.
-    void Calcular(TCaixa& caixa, const QDateTime& agora = {});
-    void CalculaDatasProducao(TCaixa& caixa, const QDateTime& agora = {});
+    // Values, tare and piece control of the box whose order was chosen; the server's time is the
+    // box's, as the plant parameters hold it.
+    void Calcular(TCaixa& caixa);
+    void CalculaDatasProducao(TCaixa& caixa);
     // Lot parameter, weight and piece limits, dates, validity date and sex of the chosen item.
-    void CalculaValoresProduto(TCaixa& caixa, const QDateTime& agora = {});
+    void CalculaValoresProduto(TCaixa& caixa);
     void CalculaTara(TCaixa& caixa);
     // Whether the box's pieces are checked against the raw material's traceability.
     void CalculaControlePecas(TCaixa& caixa);
@@ -40,8 +39,6 @@ public:
 
 private:
     TCampo CampoDetalhe(const QString& coluna) const { return CampoAberto(FDetalhes, coluna); }
-    // AGORA, or the server's time when it is invalid.
-    QDateTime HoraServidor(const QDateTime& agora) const;
     // Whether the destination read by Q (already bound) controls pieces and the line allows it.
     bool DestinoControlaPecas(TQuery& q) const;
     // The layout of the product's material; 0 when it is missing or inactive.

@@ -73,7 +73,7 @@ void TRegistroCaixa::EscolherOrdemProducao(TCaixa& caixa)
 
     FJanela.Monitoragem("Inicio procedure BuscaProduto - CodigoProduto: " + caixa.FCodigoProduto);
     if (FEscolhaOrdem.BuscaProduto(caixa, caixa.FCodigoProduto))
-        FDadosEmbalagem.Calcular(caixa, caixa.FDataServidor);
+        FDadosEmbalagem.Calcular(caixa);
     FJanela.Monitoragem("Fim procedure BuscaProduto - CodigoProduto: " + caixa.FCodigoProduto);
 
     if (almoxarifadoProcesso > 0)

@@ -1410,35 +1410,18 @@ REVOKE ALL ON FUNCTION verto.definir_senha_papel(text, text) FROM PUBLIC;
 -- raise them: a statement that changes nothing (an item closing that finds it not yet reached)
 -- leaves them alone.
 -- ============================================================================================
-CREATE TABLE IF NOT EXISTS verto_pcp.versao_cadastro (
-    id                                 integer PRIMARY KEY CHECK (id = 1),
-    valor                              bigint NOT NULL
-);
-INSERT INTO verto_pcp.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
-
-CREATE TABLE IF NOT EXISTS verto_ven.versao_cadastro (
-    id                                 integer PRIMARY KEY CHECK (id = 1),
-    valor                              bigint NOT NULL
-);
-INSERT INTO verto_ven.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
-
-CREATE TABLE IF NOT EXISTS verto_pec.versao_cadastro (
-    id                                 integer PRIMARY KEY CHECK (id = 1),
-    valor                              bigint NOT NULL
-);
-INSERT INTO verto_pec.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
-
-CREATE TABLE IF NOT EXISTS verto_fis.versao_cadastro (
-    id                                 integer PRIMARY KEY CHECK (id = 1),
-    valor                              bigint NOT NULL
-);
-INSERT INTO verto_fis.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
-
-CREATE TABLE IF NOT EXISTS verto_mat.versao_cadastro (
-    id                                 integer PRIMARY KEY CHECK (id = 1),
-    valor                              bigint NOT NULL
-);
-INSERT INTO verto_mat.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
+DO $$
+DECLARE
+    v_esquema text;
+BEGIN
+    FOREACH v_esquema IN ARRAY ARRAY['verto_pcp', 'verto_ven', 'verto_pec', 'verto_fis', 'verto_mat'] LOOP
+        EXECUTE format('CREATE TABLE IF NOT EXISTS %I.versao_cadastro ('
+                       '    id integer PRIMARY KEY CHECK (id = 1),'
+                       '    valor bigint NOT NULL)', v_esquema);
+        EXECUTE format('INSERT INTO %I.versao_cadastro (id, valor) VALUES (1, 0) ON CONFLICT (id) DO NOTHING',
+                       v_esquema);
+    END LOOP;
+END $$;
 
 CREATE OR REPLACE FUNCTION verto.tg_versao_cadastro()
 RETURNS trigger
@@ -1452,90 +1435,40 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.linha_producao
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pcp.linha_producao
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.parametros
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pcp.parametros
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.parametro_balanca
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pcp.parametro_balanca
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.parametro_numero_etiqueta
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pcp.parametro_numero_etiqueta
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.tabela_pcp
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pcp.tabela_pcp
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.item_tabela_pcp
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pcp.item_tabela_pcp
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pcp.historico_horas_tabela_pcp
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pcp.historico_horas_tabela_pcp
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR DELETE OR UPDATE OF id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, prefixo, extensao, tipo, id_idioma ON verto_ven.layout_exp
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_ven.layout_exp
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_ven.produto
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_ven.produto
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_ven.embalagem
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_ven.embalagem
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_ven.ordem_venda
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_ven.ordem_venda
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_pec.destino_abate
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_pec.destino_abate
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_fis.empresa
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_fis.empresa
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro
-    AFTER INSERT OR UPDATE OR DELETE ON verto_mat.tipo_movimentacao
-    FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro();
-CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada
-    AFTER TRUNCATE ON verto_mat.tipo_movimentacao
-    FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro();
+-- Every row changed raises its schema's counter (a statement that changes no row does not); the
+-- last-use stamp of a label layout is no change of it.
+DO $$
+DECLARE
+    v_tabela text;
+    v_eventos text;
+BEGIN
+    FOREACH v_tabela IN ARRAY ARRAY['verto_pcp.linha_producao',
+                                 'verto_pcp.parametros',
+                                 'verto_pcp.parametro_balanca',
+                                 'verto_pcp.parametro_numero_etiqueta',
+                                 'verto_pcp.tabela_pcp',
+                                 'verto_pcp.item_tabela_pcp',
+                                 'verto_pcp.historico_horas_tabela_pcp',
+                                 'verto_ven.layout_exp',
+                                 'verto_ven.produto',
+                                 'verto_ven.embalagem',
+                                 'verto_ven.ordem_venda',
+                                 'verto_pec.destino_abate',
+                                 'verto_fis.empresa',
+                                 'verto_mat.tipo_movimentacao'] LOOP
+        v_eventos := CASE v_tabela
+                         WHEN 'verto_ven.layout_exp' THEN
+                             'INSERT OR DELETE OR UPDATE OF id_layout_exp, descricao, sql, ativo, novo_layout, '
+                             'layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, prefixo, extensao, '
+                             'tipo, id_idioma'
+                         ELSE 'INSERT OR UPDATE OR DELETE'
+                     END;
+        EXECUTE format('CREATE OR REPLACE TRIGGER tg_versao_cadastro AFTER %s ON %s '
+                       'FOR EACH ROW EXECUTE FUNCTION verto.tg_versao_cadastro()', v_eventos, v_tabela);
+        EXECUTE format('CREATE OR REPLACE TRIGGER tg_versao_cadastro_esvaziada AFTER TRUNCATE ON %s '
+                       'FOR EACH STATEMENT EXECUTE FUNCTION verto.tg_versao_cadastro()', v_tabela);
+    END LOOP;
+END $$;
 
 -- ============================================================================================
 -- Role and privileges

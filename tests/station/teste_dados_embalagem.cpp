@@ -235,7 +235,7 @@ void TTesteDadosEmbalagem::usarHoraInformadaDoServidor_data()
     QTest::newRow("abate do item") << true;
 }
 
-// The server's time given to the step stands for the server's clock.
+// The box's server time, as the plant parameters hold it, stands for the server's clock.
 void TTesteDadosEmbalagem::usarHoraInformadaDoServidor()
 {
     QFETCH(bool, abateNoItem);
@@ -246,7 +246,8 @@ void TTesteDadosEmbalagem::usarHoraInformadaDoServidor()
     t.parametros.ReabrirParametros();
     AbrirDetalhes(t);
 
-    t.dados.CalculaDatasProducao(t.caixa, informada);
+    t.parametros.DefinirDataServidor(informada);
+    t.dados.CalculaDatasProducao(t.caixa);
 
     QCOMPARE(t.caixa.data_abate, abateNoItem ? abate : informada);
 }
