@@ -205,7 +205,7 @@ private slots:
         QVERIFY2(segunda.Aguardar(fechada, Espera), qPrintable(segunda.Saida()));
         const QString aviso = QString("Não foi possível abrir a porta de comunicação \"%1\": a porta já está em uso por "
                                       "outro programa.").arg(FPlanta->portaEsteira);
-        QVERIFY2(segunda.Saida().contains(aviso), qPrintable(segunda.Saida()));
+        QVERIFY2(segunda.Aguardar(aviso, Espera), qPrintable(segunda.Saida()));
         QVERIFY(!segunda.Saida().contains("Aguardando Retorno..."));
         QVERIFY(FEstacao->Encerrar());
         QVERIFY2(segunda.AguardarPronta(Espera), qPrintable(segunda.Saida()));
